@@ -1,0 +1,267 @@
+#!/usr/bin/python3
+"""Checks what Zanterel.exe carries besides code: headers, version block, manifest, icon,
+the TFORM1 form description and the DLLs it imports.
+
+Run with Debian's Python, which has python3-pefile:
+  /usr/bin/python3 check_exe.py Zanterel.exe --form Unit1.form --name Zanterel \
+      --version 1.0.0.0 --id org.zanterel.Zanterel --machine x86
+Prints every failed check (what, expected, found) and exits 1 if there was any.
+"""
+
+import argparse
+import struct
+import sys
+import xml.etree.ElementTree as ET
+
+import pefile
+
+MACHINES = {"x86": (0x14C, 0x10B), "amd64": (0x8664, 0x20B)}  # (FILE_HEADER.Machine, optional header magic)
+
+RT_ICON, RT_GROUP_ICON, RT_RCDATA, RT_VERSION, RT_MANIFEST = 3, 14, 10, 16, 24
+IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+IMAGE_FILE_RELOCS_STRIPPED = 0x0001
+DYNAMIC_BASE, NX_COMPAT = 0x0040, 0x0100
+
+ICON_IMAGES = sorted([(64, 8), (48, 8), (32, 8), (24, 8), (16, 8),
+                      (256, 32), (64, 32), (48, 32), (32, 32), (24, 32), (16, 32)])
+
+SUPPORTED_OS = {
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}": "Vista",
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7",
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "8",
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1",
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "10",
+}
+
+# DLLs that ship with every Windows Zanterel supports; anything else (a MinGW runtime
+# DLL above all) would stop the program from starting on a clean system.
+SYSTEM_DLLS = {
+    "kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll", "ole32.dll",
+    "oleaut32.dll", "shell32.dll", "shlwapi.dll", "advapi32.dll", "d2d1.dll", "dwrite.dll",
+    "windowscodecs.dll", "uxtheme.dll", "dwmapi.dll", "imm32.dll", "shcore.dll", "version.dll",
+    "msvcrt.dll", "ntdll.dll", "bcrypt.dll",
+}
+
+NS = {
+    "v1": "urn:schemas-microsoft-com:asm.v1",
+    "v3": "urn:schemas-microsoft-com:asm.v3",
+    "compat": "urn:schemas-microsoft-com:compatibility.v1",
+    "ws2005": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+    "ws2016": "http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+}
+
+
+class Report:
+    def __init__(self):
+        self.failures = []
+        self.checked = 0
+
+    def expect(self, what, found, wanted):
+        self.checked += 1
+        if found != wanted:
+            self.failures.append(f"{what}: expected {wanted!r}, found {found!r}")
+        return found == wanted
+
+    def fail(self, message):
+        self.checked += 1
+        self.failures.append(message)
+
+
+def resources(pe, typeId):
+    """{name or id: [data of each language]} for one resource type."""
+    found = {}
+    directory = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
+    for typeEntry in directory.entries if directory else []:
+        if typeEntry.id != typeId:
+            continue
+        for nameEntry in typeEntry.directory.entries:
+            key = str(nameEntry.name) if nameEntry.name is not None else nameEntry.id
+            found[key] = [pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size)
+                          for lang in nameEntry.directory.entries]
+    return found
+
+
+def checkHeaders(pe, machine, report):
+    wantedMachine, wantedMagic = MACHINES[machine]
+    report.expect("machine", hex(pe.FILE_HEADER.Machine), hex(wantedMachine))
+    report.expect("optional header magic (PE32 or PE32+)", hex(pe.OPTIONAL_HEADER.Magic), hex(wantedMagic))
+    report.expect("subsystem", pe.OPTIONAL_HEADER.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI)
+    flags = pe.OPTIONAL_HEADER.DllCharacteristics
+    report.expect("DllCharacteristics DYNAMIC_BASE (ASLR)", bool(flags & DYNAMIC_BASE), True)
+    report.expect("DllCharacteristics NX_COMPAT (DEP)", bool(flags & NX_COMPAT), True)
+    # Without relocations the loader cannot move the image, so DYNAMIC_BASE would be an empty promise.
+    report.expect("relocations kept for ASLR", not pe.FILE_HEADER.Characteristics & IMAGE_FILE_RELOCS_STRIPPED
+                  and pe.OPTIONAL_HEADER.DATA_DIRECTORY[5].Size > 0, True)
+
+
+def checkVersion(pe, args, report):
+    blocks = resources(pe, RT_VERSION)
+    report.expect("version resources", list(blocks), [1])
+    if not hasattr(pe, "VS_FIXEDFILEINFO"):
+        report.fail("version block: no fixed part (VS_FIXEDFILEINFO) could be read")
+        return
+    parts = [int(p) for p in args.version.split(".")]
+    ms, ls = parts[0] << 16 | parts[1], parts[2] << 16 | parts[3]
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    for field, wanted in (("Signature", 0xFEEF04BD), ("StrucVersion", 0x10000),
+                          ("FileVersionMS", ms), ("FileVersionLS", ls),
+                          ("ProductVersionMS", ms), ("ProductVersionLS", ls),
+                          ("FileFlagsMask", 0x3F), ("FileFlags", 0), ("FileOS", 0x4),
+                          ("FileType", 0x1), ("FileSubtype", 0), ("FileDateMS", 0), ("FileDateLS", 0)):
+        report.expect(f"version block {field}", hex(getattr(fixed, field)), hex(wanted))
+    tables, translations = {}, []
+    for info in pe.FileInfo[0] if hasattr(pe, "FileInfo") else []:
+        if info.Key == b"StringFileInfo":
+            for table in info.StringTable:
+                tables[table.LangID.decode()] = {k.decode(): v.decode() for k, v in table.entries.items()}
+        elif info.Key == b"VarFileInfo":
+            for var in info.Var:
+                translations += [int(v, 16) for v in var.entry.get(b"Translation", "").split()]
+    report.expect("version string tables", sorted(tables), ["040904E4"])
+    wantedStrings = {"FileDescription": args.name, "FileVersion": args.version, "ProgramID": args.id,
+                     "ProductName": args.name, "ProductVersion": args.version}
+    strings = tables.get("040904E4", {})
+    for key in sorted(set(wantedStrings) | set(strings)):
+        report.expect(f"version string {key}", strings.get(key), wantedStrings.get(key))
+    report.expect("version translation (language, code page)", [hex(t) for t in translations], ["0x409", "0x4e4"])
+
+
+def checkManifest(pe, args, report):
+    manifests = resources(pe, RT_MANIFEST)
+    # Windows reads the manifest with id 1 of type 24 and ignores the others, so a second
+    # one (say, a default from the toolchain) means one of them is silently lost.
+    report.expect("manifest resources (type 24) as (id, languages)",
+                  [(k, len(v)) for k, v in manifests.items()], [(1, 1)])
+    if 1 not in manifests:
+        return
+    try:
+        root = ET.fromstring(manifests[1][0])
+    except ET.ParseError as e:
+        report.fail(f"manifest: not well-formed XML: {e}")
+        return
+
+    def attrs(path):
+        node = root.find(path, NS)
+        return dict(node.attrib) if node is not None else None
+
+    def text(path):
+        node = root.find(path, NS)
+        return node.text.strip() if node is not None and node.text else None
+
+    report.expect("manifest root", (root.tag, root.get("manifestVersion")), (f"{{{NS['v1']}}}assembly", "1.0"))
+    report.expect("manifest assemblyIdentity", attrs("v1:assemblyIdentity"),
+                  {"type": "win32", "name": args.id, "version": args.version, "processorArchitecture": args.machine})
+    report.expect("manifest common-controls dependency",
+                  attrs("v1:dependency/v1:dependentAssembly/v1:assemblyIdentity"),
+                  {"type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
+                   "processorArchitecture": "*", "publicKeyToken": "6595b64144ccf1df", "language": "*"})
+    report.expect("manifest requestedExecutionLevel",
+                  attrs("v3:trustInfo/v3:security/v3:requestedPrivileges/v3:requestedExecutionLevel"),
+                  {"level": "asInvoker", "uiAccess": "false"})
+    ids = [n.get("Id", "").lower() for n in root.findall("compat:compatibility/compat:application/compat:supportedOS", NS)]
+    report.expect("manifest supportedOS", sorted(SUPPORTED_OS.get(i, i) for i in ids), sorted(SUPPORTED_OS.values()))
+    settings = "v3:application/v3:windowsSettings/"
+    report.expect("manifest dpiAware", text(settings + "ws2005:dpiAware"), "true/pm")
+    report.expect("manifest dpiAwareness", text(settings + "ws2016:dpiAwareness"), "PerMonitorV2")
+
+
+def iconImage(data):
+    """(size, bits per pixel, stored as PNG) of one RT_ICON image, or None if it is neither PNG nor DIB."""
+    if data.startswith(b"\x89PNG\r\n\x1a\n") and data[12:16] == b"IHDR":
+        width, height, depth, colourType = struct.unpack(">IIBB", data[16:26])
+        return (width if width == height else (width, height), depth * 4 if colourType == 6 else None, True)
+    if len(data) >= 40 and struct.unpack("<I", data[:4])[0] == 40:
+        width, height, _, bits = struct.unpack("<iiHH", data[4:16])
+        return (width if height == 2 * width else (width, height), bits, False)
+    return None
+
+
+def checkIcon(pe, report):
+    groups = resources(pe, RT_GROUP_ICON)
+    report.expect("icon groups", sorted(groups), ["MAINICON"])
+    if "MAINICON" not in groups:
+        return
+    group = groups["MAINICON"][0]
+    reserved, kind, count = struct.unpack("<HHH", group[:6])
+    report.expect("MAINICON header (reserved, type, count)", (reserved, kind, count), (0, 1, len(ICON_IMAGES)))
+    icons = resources(pe, RT_ICON)
+    listed, stored = [], []
+    for i in range(count):
+        width, height, colours, _, planes, bits, size, iconId = struct.unpack("<BBBBHHIH", group[6 + 14 * i:20 + 14 * i])
+        listed.append(((width or 256) if width == height else (width, height), bits))
+        if iconId not in icons:
+            report.fail(f"MAINICON image {i}: RT_ICON {iconId} is missing")
+            continue
+        data = icons[iconId][0]
+        report.expect(f"MAINICON image {i} byte count", len(data), size)
+        image = iconImage(data)
+        if image is None:
+            report.fail(f"MAINICON image {i}: neither a PNG nor a BITMAPINFOHEADER DIB")
+            continue
+        stored.append(image)
+        report.expect(f"MAINICON image {i} as stored vs. as listed (size, bits)", image[:2], listed[-1])
+        report.expect(f"MAINICON image {i} ({image[0]} px) stored as PNG", image[2], image[0] == 256)
+    report.expect("MAINICON images (size, bits per pixel)", sorted(listed), ICON_IMAGES)
+
+
+def checkForm(pe, formPath, report):
+    with open(formPath, "rb") as f:
+        wanted = f.read()
+    forms = resources(pe, RT_RCDATA).get("TFORM1")
+    if forms is None:
+        report.fail("RCDATA TFORM1: missing")
+        return
+    report.expect("RCDATA TFORM1 languages", len(forms), 1)
+    report.expect(f"RCDATA TFORM1 byte-equal to {formPath}", forms[0] == wanted, True)
+
+
+def checkImports(pe, report):
+    dlls = [e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])]
+    dlls += [e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])]
+    report.expect("imports anything at all", bool(dlls), True)
+    foreign = sorted(d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-"))
+    report.expect("imported DLLs that are not Windows system DLLs", foreign, [])
+
+
+def check(path, args):
+    """Every check on the executable at `path`; returns the Report."""
+    report = Report()
+    try:
+        pe = pefile.PE(path)
+    except (OSError, pefile.PEFormatError) as e:
+        report.fail(f"{path}: cannot be read as a PE file: {e}")
+        return report
+    checkHeaders(pe, args.machine, report)
+    checkVersion(pe, args, report)
+    checkManifest(pe, args, report)
+    checkIcon(pe, report)
+    checkForm(pe, args.form, report)
+    checkImports(pe, report)
+    return report
+
+
+def parseArgs(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("exe")
+    parser.add_argument("--form", required=True, help="the form description TFORM1 must equal")
+    parser.add_argument("--name", required=True, help="the program's name")
+    parser.add_argument("--version", required=True, help="its four-part version, like 1.0.0.0")
+    parser.add_argument("--id", required=True, help="its reverse-domain identifier")
+    parser.add_argument("--machine", required=True, choices=sorted(MACHINES))
+    args = parser.parse_args(argv)
+    if len(args.version.split(".")) != 4 or not all(p.isdigit() for p in args.version.split(".")):
+        parser.error(f"--version {args.version!r}: expected four numbers separated by dots")
+    return args
+
+
+def main(argv):
+    args = parseArgs(argv)
+    report = check(args.exe, args)
+    for failure in report.failures:
+        print(f"FAIL {args.exe}: {failure}")
+    print(f"{args.exe}: {report.checked - len(report.failures)} of {report.checked} checks passed")
+    return 1 if report.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
