@@ -1,0 +1,46 @@
+// The framework's exception types. Every failure the framework reports is
+// one of these, with a message a person can act on.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace framework {
+
+// Base of every framework error.
+class TError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A fault in a form description: names the description, the line and the
+// column (both from 1), and says what was expected.
+class TDescriptionError : public TError {
+public:
+    TDescriptionError(std::string Source, int Line, int Column, std::string Detail);
+    const std::string& Source() const { return source_; }
+    int Line() const { return line_; }
+    int Column() const { return column_; }
+    // The message without the "SOURCE:LINE:COL: " prefix.
+    const std::string& Detail() const { return detail_; }
+
+private:
+    std::string source_;
+    int line_;
+    int column_;
+    std::string detail_;
+};
+
+// Drawing on a canvas that is not ready for it.
+class TCanvasError : public TError {
+public:
+    using TError::TError;
+};
+
+// The platform could not do what was asked (no display, no window, ...).
+class TPlatformError : public TError {
+public:
+    using TError::TError;
+};
+
+}  // namespace framework

@@ -1,0 +1,140 @@
+// TForm, a top-level window built from a form description, and the tables
+// by which a form class binds its fields and handlers to the description.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/Canvas.h"
+#include "framework/Control.h"
+
+namespace framework {
+
+class TFormPeer;
+
+// The device a form was laid out for.
+struct TFormFactor {
+    int Width = 320;
+    int Height = 480;
+    TDeviceKinds Devices{TDeviceKind::Desktop};
+};
+
+// One name a form description may refer to: a field that is bound to the
+// component of that name, or a handler that an event is bound to.
+struct TFormBinding {
+    std::string Name;
+    // Field: the class the component must be, and the store into the field.
+    const TClassInfo* FieldClass = nullptr;
+    std::function<bool(TObject& Form, TComponent* Component)> BindField;
+    // Handler: makes the event that calls the handler on this form.
+    std::function<TNotifyEvent(TObject& Form)> MakeHandler;
+};
+
+// What a form class's description may refer to by name, and the class name
+// the description's root object must carry.
+class TFormBindingTable {
+public:
+    TFormBindingTable(std::string_view AClassName, std::initializer_list<TFormBinding> ABindings)
+        : ClassName(AClassName), Bindings(ABindings) {}
+
+    std::string_view ClassName;
+    std::vector<TFormBinding> Bindings;
+
+    const TFormBinding* Find(std::string_view AName) const;
+};
+
+// The bindings of form class F.
+template <class F>
+class FormBindings : public TFormBindingTable {
+public:
+    using TFormBindingTable::TFormBindingTable;
+};
+
+// Binds the field Member of form class F to the component named AName.
+template <class F, class T>
+TFormBinding Field(std::string AName, T* F::*Member) {
+    return {std::move(AName), &T::Class,
+            [Member](TObject& form, TComponent* component) {
+                auto* typed = dynamic_cast<T*>(component);
+                if (typed == nullptr) return false;
+                static_cast<F&>(form).*Member = typed;
+                return true;
+            },
+            nullptr};
+}
+
+// Makes the handler Method of form class F available under AName.
+template <class F>
+TFormBinding Handler(std::string AName, void (F::*Method)(TObject* Sender)) {
+    std::string name = AName;
+    return {std::move(AName), nullptr, nullptr, [Method, name](TObject& form) {
+                auto* typed = &static_cast<F&>(form);
+                return TNotifyEvent{name, [typed, Method](TObject* Sender) { (typed->*Method)(Sender); }};
+            }};
+}
+
+// A top-level window. Its layout comes from the form description named
+// after its class in upper case ("TFORM1"); see NewForm.
+class TForm : public TComponent, public TControlParent {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    static const TClassInfo Class;
+    const TClassInfo& ClassInfo() const override { return Class; }
+
+    int Left = 0;  // screen position of the window, logical units
+    int Top = 0;
+    int ClientWidth = 640;
+    int ClientHeight = 480;
+    TFormPosition Position = TFormPosition::ScreenCenter;
+    TFormFactor FormFactor;
+    int DesignerMasterStyle = 0;  // read and kept; nothing uses it at run time
+    TNotifyEvent OnCreate;
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string ACaption);
+
+    // Makes the native window and the peers of its controls, and shows it.
+    // Raises TPlatformError when there is no platform to show it on.
+    void Show();
+    // Hides the window. Closing the application's main form terminates it.
+    void Close();
+    bool Visible() const { return peer_ != nullptr && visible_; }
+
+    // The canvas of the form's scene while it is shown, else null.
+    TCanvas* Canvas() const { return canvas_.get(); }
+    TCanvas* SceneCanvas() const override { return Canvas(); }
+    TFormPeer* Peer() const { return peer_.get(); }
+
+    // Called by the peer when the person closes the window.
+    void PeerCloseRequested();
+    // Called by the peer when the window's DPI changed: re-lays the controls.
+    void PeerScaleChanged();
+
+    // Applies the description named after the form's class to this newly
+    // constructed form, then fires OnCreate. NewForm calls it.
+    void InitializeFromDescription(const TFormBindingTable& ABindings);
+
+private:
+    std::string caption_;
+    std::unique_ptr<TFormPeer> peer_;
+    std::unique_ptr<TCanvas> canvas_;
+    bool visible_ = false;
+};
+
+// Constructs a form of class F owned by AOwner, applies its description and
+// fires OnCreate. When any step raises, the partly built form is freed and the
+// error goes on.
+template <class F>
+F* NewForm(TComponent* AOwner) {
+    std::unique_ptr<F> form(new F(AOwner));  // freed, and so unlinked from AOwner, on failure
+    form->InitializeFromDescription(F::Bindings);
+    return form.release();                   // owned by AOwner from here on
+}
+
+}  // namespace framework

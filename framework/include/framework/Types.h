@@ -1,0 +1,65 @@
+// Basic value types shared by every part of the framework: points, colours,
+// the stroke enumerations and a small typed set of enumeration values.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+
+namespace framework {
+
+// A point in logical (device-independent) units.
+struct TPointF {
+    float X = 0.0f;
+    float Y = 0.0f;
+    friend bool operator==(const TPointF&, const TPointF&) = default;
+};
+
+// A 32-bit ARGB colour, alpha in the top byte (0xAARRGGBB).
+using TAlphaColor = std::uint32_t;
+
+namespace TAlphaColors {
+inline constexpr TAlphaColor Null = 0x00000000;
+inline constexpr TAlphaColor Black = 0xFF000000;
+inline constexpr TAlphaColor White = 0xFFFFFFFF;
+inline constexpr TAlphaColor LightGreen = 0xFF90EE90;
+}  // namespace TAlphaColors
+
+enum class TBrushKind { None, Solid };
+enum class TStrokeCap { Flat, Round };
+enum class TStrokeJoin { Miter, Round, Bevel };
+enum class TStrokeDash { Solid, Dash, Dot, DashDot };
+
+// Where a form opens: at its stored Left/Top, or centred on the screen.
+enum class TFormPosition { Designed, ScreenCenter };
+
+enum class TDeviceKind { Desktop, Phone, Tablet };
+enum class TInteractiveGesture { Zoom, Pan, Rotate, TwoFingerTap, PressAndTap, LongTap, DoubleTap };
+enum class TDataDetectorType { PhoneNumber, Link, Address, CalendarEvent };
+
+// A set of values of a small enumeration, stored as a bit mask.
+template <class E>
+class TSet {
+    static_assert(std::is_enum_v<E>);
+
+public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<E> values) {
+        for (E v : values) Include(v);
+    }
+    constexpr void Include(E v) { bits_ |= bit(v); }
+    constexpr void Exclude(E v) { bits_ &= ~bit(v); }
+    constexpr bool Contains(E v) const { return (bits_ & bit(v)) != 0; }
+    constexpr bool Empty() const { return bits_ == 0; }
+    friend constexpr bool operator==(const TSet&, const TSet&) = default;
+
+private:
+    static constexpr std::uint32_t bit(E v) { return std::uint32_t{1} << static_cast<unsigned>(v); }
+    std::uint32_t bits_ = 0;
+};
+
+using TDeviceKinds = TSet<TDeviceKind>;
+using TInteractiveGestures = TSet<TInteractiveGesture>;
+using TDataDetectorTypes = TSet<TDataDetectorType>;
+
+}  // namespace framework

@@ -1,0 +1,12 @@
+#include "framework/Errors.h"
+
+namespace framework {
+
+TDescriptionError::TDescriptionError(std::string Source, int Line, int Column, std::string Detail)
+    : TError(Source + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + Detail),
+      source_(std::move(Source)),
+      line_(Line),
+      column_(Column),
+      detail_(std::move(Detail)) {}
+
+}  // namespace framework

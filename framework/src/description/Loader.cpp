@@ -1,0 +1,159 @@
+// Applies a description's tree to a newly constructed form: properties
+// through each class's table, children through the class registry, fields
+// and events through the form's bindings. The first fault raises, naming the
+// place and the object; the caller frees the partly built form.
+#include <algorithm>
+#include <map>
+
+#include "framework/Description.h"
+#include "framework/Form.h"
+
+namespace framework {
+
+namespace {
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// "; did you mean 'X'?" for the closest candidate, when one is close enough.
+std::string suggestion(std::string_view wrong, const std::vector<std::string_view>& candidates) {
+    std::string_view best;
+    std::size_t bestDistance = std::max<std::size_t>(2, wrong.size() / 3) + 1;
+    for (std::string_view c : candidates) {
+        const std::size_t d = editDistance(wrong, c);
+        if (d < bestDistance) best = c, bestDistance = d;
+    }
+    return best.empty() ? std::string() : "; did you mean '" + std::string(best) + "'?";
+}
+
+class TLoader {
+public:
+    TLoader(TForm& form, const TFormBindingTable* bindings, const TDescription& description)
+        : form_(form), bindings_(bindings), source_(description.Source) {}
+
+    void Load(const TObjectNode& root) {
+        const std::string formClass = bindings_ ? std::string(bindings_->ClassName) : root.ClassName;
+        const std::string where = "in " + root.Name + " (" + formClass + "): ";
+        if (bindings_ && root.ClassName != bindings_->ClassName)
+            fail(root.ClassPos, where + "expected the form class '" + formClass + "', found '" + root.ClassName + "'");
+        form_.SetName(root.Name);
+        applyProperties(form_, root, where);
+        for (const TObjectNode& child : root.Children) createChild(child, root.Name);
+        if (bindings_) bindFields(root, where);
+    }
+
+private:
+    [[noreturn]] void fail(TSourcePos pos, const std::string& message) const {
+        throw TDescriptionError(source_, pos.Line, pos.Column, message);
+    }
+
+    void createChild(const TObjectNode& node, const std::string& parentPath) {
+        const std::string path = parentPath + "." + node.Name;
+        const std::string where = "in " + path + " (" + node.ClassName + "): ";
+        const TComponentClass* cls = FindComponentClass(node.ClassName);
+        if (cls == nullptr)
+            fail(node.ClassPos, where + "unknown class '" + node.ClassName + "'" +
+                                    suggestion(node.ClassName, ComponentClassNames()));
+        if (form_.FindComponent(node.Name) != nullptr || node.Name == form_.Name())
+            fail(node.NamePos, where + "the name '" + node.Name + "' is already taken");
+        if (!node.Children.empty())
+            fail(node.Children.front().NamePos,
+                 "in " + path + "." + node.Children.front().Name + ": a " + node.ClassName +
+                     " cannot hold other objects");
+
+        TComponent* component = cls->Create(&form_);  // owned by the form, freed with it on failure
+        component->SetName(node.Name);
+        if (auto* control = dynamic_cast<TControl*>(component)) control->SetParent(&form_);
+        applyProperties(*component, node, where);
+    }
+
+    void applyProperties(TComponent& target, const TObjectNode& node, const std::string& where) {
+        const TClassInfo& info = target.ClassInfo();
+        std::map<std::string_view, const TPropertyNode*> seen;
+        for (const TPropertyNode& prop : node.Properties) {
+            const TPropertyInfo* property = info.FindProperty(prop.Name);
+            if (property == nullptr) {
+                std::vector<std::string_view> names;
+                for (const TPropertyInfo* p : info.AllProperties()) names.push_back(p->Name);
+                fail(prop.NamePos, where + "unknown property '" + prop.Name + "'" + suggestion(prop.Name, names));
+            }
+            if (auto [it, fresh] = seen.emplace(prop.Name, &prop); !fresh)
+                fail(prop.NamePos, where + "property '" + prop.Name + "' is already set at line " +
+                                       std::to_string(it->second->NamePos.Line));
+            if (property->SetEvent) {
+                property->SetEvent(target, handlerFor(prop, where));
+                continue;
+            }
+            try {
+                property->Set(target, prop.Value);
+            } catch (const TValueError& e) {
+                fail(prop.ValuePos, where + "property '" + prop.Name + "' (" + property->TypeName + "): " + e.what());
+            }
+        }
+    }
+
+    TNotifyEvent handlerFor(const TPropertyNode& prop, const std::string& where) {
+        if (prop.Value.Kind != TValue::TKind::Identifier)
+            fail(prop.ValuePos, where + "event '" + prop.Name + "': expected the name of a handler, found " +
+                                    DescribeValue(prop.Value));
+        if (bindings_ == nullptr) return {};  // checked without a form class: any name will do
+        const TFormBinding* binding = bindings_->Find(prop.Value.Text);
+        if (binding == nullptr || !binding->MakeHandler) {
+            std::string known;
+            for (const TFormBinding& b : bindings_->Bindings)
+                if (b.MakeHandler) known += (known.empty() ? "" : ", ") + b.Name;
+            fail(prop.ValuePos, where + "event '" + prop.Name + "': " + std::string(bindings_->ClassName) +
+                                    " has no handler '" + prop.Value.Text + "'" +
+                                    (known.empty() ? std::string("; it has none") : "; its handlers: " + known));
+        }
+        return binding->MakeHandler(form_);
+    }
+
+    void bindFields(const TObjectNode& root, const std::string& where) {
+        for (const TFormBinding& binding : bindings_->Bindings) {
+            if (!binding.BindField) continue;
+            TComponent* component = form_.FindComponent(binding.Name);
+            if (component == nullptr)
+                fail(root.NamePos, where + "the field '" + binding.Name + "' has no object named '" + binding.Name +
+                                       "' in the description");
+            if (!binding.BindField(form_, component)) {
+                const auto child = std::find_if(root.Children.begin(), root.Children.end(),
+                                                [&](const TObjectNode& c) { return c.Name == binding.Name; });
+                fail(child != root.Children.end() ? child->ClassPos : root.NamePos, where + "the field '" + binding.Name + "' is a " +
+                                          std::string(binding.FieldClass->Name) + ", but the object '" +
+                                          binding.Name + "' is a " + child->ClassName);
+            }
+        }
+    }
+
+    TForm& form_;
+    const TFormBindingTable* bindings_;
+    std::string source_;
+};
+
+}  // namespace
+
+void LoadDescription(TForm& AForm, const TFormBindingTable& Bindings, const TDescription& Description) {
+    TLoader(AForm, &Bindings, Description).Load(Description.Root);
+}
+
+void CheckDescription(const TDescription& Description) {
+    TForm form(nullptr);
+    TLoader(form, nullptr, Description).Load(Description.Root);
+}
+
+}  // namespace framework

@@ -1,0 +1,181 @@
+// Reading and loading form descriptions: every fault names its line, column
+// and what was expected; a good description builds exactly the tree it says.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "Unit1.h"
+#include "framework/Description.h"
+#include "framework/Errors.h"
+
+using namespace framework;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Loads Text into a new TForm1 the way the program does, without firing OnCreate.
+std::unique_ptr<TForm1> load(std::string_view text) {
+    auto form = std::make_unique<TForm1>(nullptr);
+    LoadDescription(*form, TForm1::Bindings, ReadDescription("TFORM1", text));
+    return form;
+}
+
+struct TBadCase {
+    const char* Text;
+    int Line;
+    int Column;
+    const char* Message;  // the message after "TFORM1:LINE:COL: "
+};
+
+const std::string memo = "\n  object Memo1: TMemo\n  end\nend\n";
+
+const TBadCase badCases[] = {
+    {"", 1, 1, "expected 'object', found an empty description"},
+    {"object Form1: TForm1\n  Left 750\nend", 2, 8, "expected '=' after the property name Left, found the integer 750"},
+    {"object Form1 TForm1\nend", 1, 14, "expected ':' between the object's name and its class, found 'TForm1'"},
+    {"object Form1: TForm1\n  Caption = 'Form1\nend", 2, 13, "unterminated string"},
+    {"object Form1: TForm1\n  Left = 1\nend\nend", 4, 1,
+     "expected the end of the description after the root object, found 'end'"},
+    {"object Form1: TForm1\n  Left = 1", 2, 11,
+     "expected a property, 'object' or 'end' in Form1, found the end of the description"},
+    {"object Form1: TForm2\nend", 1, 15, "in Form1 (TForm1): expected the form class 'TForm1', found 'TForm2'"},
+    {"object Form1: TForm1\n  object Memo1: TMem\n  end\nend", 2, 17,
+     "in Form1.Memo1 (TMem): unknown class 'TMem'; did you mean 'TMemo'?"},
+    {"object Form1: TForm1\n  object Memo1: TMemo\n    Positon.X = 1\n  end\nend", 3, 5,
+     "in Form1.Memo1 (TMemo): unknown property 'Positon.X'; did you mean 'Position.X'?"},
+    {"object Form1: TForm1\n  Widht = 1\nend", 2, 3, "in Form1 (TForm1): unknown property 'Widht'"},
+    {"object Form1: TForm1\n  Left = 'abc'\nend", 2, 10,
+     "in Form1 (TForm1): property 'Left' (Integer): expected an integer, found the string 'abc'"},
+    {"object Form1: TForm1\n  Left = 3000000000\nend", 2, 10,
+     "in Form1 (TForm1): property 'Left' (Integer): expected an integer from -2147483648 to 2147483647, found the "
+     "integer 3000000000"},
+    {"object Form1: TForm1\n  Left = 99999999999999999999\nend", 2, 10,
+     "the integer 99999999999999999999 is out of range"},
+    {"object Form1: TForm1\n  object Memo1: TMemo\n    Position.X = 1e39\n  end\nend", 3, 18,
+     "in Form1.Memo1 (TMemo): property 'Position.X' (Single): expected a number within the range of a 32-bit "
+     "float, found the number 1e+39"},
+    {"object Form1: TForm1\n  Position = Middle\nend", 2, 14,
+     "in Form1 (TForm1): property 'Position' (TFormPosition): 'Middle' is not a TFormPosition; expected one of "
+     "Designed, ScreenCenter"},
+    {"object Form1: TForm1\n  FormFactor.Devices = [Desktop, Watch]\nend", 2, 24,
+     "in Form1 (TForm1): property 'FormFactor.Devices' (TDeviceKind): 'Watch' is not a TDeviceKind; expected one "
+     "of Desktop, Phone, Tablet"},
+    {"object Form1: TForm1\n  FormFactor.Devices = Desktop\nend", 2, 24,
+     "expected a set of TDeviceKind in brackets, found 'Desktop'"},
+    {"object Form1: TForm1\n  object Memo1: TMemo\n    Size.PlatformDefault = 0\n  end\nend", 3, 28,
+     "expected True or False, found the integer 0"},
+    {"object Form1: TForm1\n  OnCreate = FormCreat\nend", 2, 14,
+     "in Form1 (TForm1): event 'OnCreate': TForm1 has no handler 'FormCreat'; its handlers: FormCreate"},
+    {"object Form1: TForm1\n  OnCreate = Memo1\nend", 2, 14, "TForm1 has no handler 'Memo1'"},
+    {"object Form1: TForm1\n  OnCreate = 'FormCreate'\nend", 2, 14,
+     "event 'OnCreate': expected the name of a handler, found the string 'FormCreate'"},
+    {"object Form1: TForm1\nend", 1, 8,
+     "in Form1 (TForm1): the field 'Memo1' has no object named 'Memo1' in the description"},
+    {"object Form1: TForm1\n  object Memo1: TMemo\n  end\n  object Memo1: TMemo\n  end\nend", 4, 10,
+     "in Form1.Memo1 (TMemo): the name 'Memo1' is already taken"},
+    {"object Form1: TForm1\n  Left = 1\n  Left = 2\nend", 3, 3, "in Form1 (TForm1): property 'Left' is already set at line 2"},
+    {"object Form1: TForm1\n  object Memo1: TMemo\n    object Memo2: TMemo\n    end\n  end\nend", 3, 12,
+     "in Form1.Memo1.Memo2: a TMemo cannot hold other objects"},
+    {"object Form1: TForm1\n  Caption = '\xff'\nend", 2, 14, "invalid UTF-8: the byte 0xFF cannot start a character"},
+    {"object Form1: TForm1\n  Caption = '\xc3'\nend", 2, 14, "invalid UTF-8: a character is cut short"},
+    {"object Form1: TForm1\n  Caption = 'a'#0\nend", 2, 16, "the character code 0 is not a character"},
+    {"object Form1: TForm1\r\n  Left 750\r\nend", 2, 8, "expected '=' after the property name Left"},
+    {"object Form1: TForm1\r  Left 750\rend", 2, 8, "expected '=' after the property name Left"},
+    {"object Form1: TForm1\n  Left = @\nend", 2, 10, "unexpected character '@'"},
+};
+
+class DescriptionErrors : public testing::TestWithParam<TBadCase> {};
+
+TEST_P(DescriptionErrors, NameLineColumnAndWhatWasExpected) {
+    const TBadCase& c = GetParam();
+    try {
+        load(c.Text);
+        FAIL() << "loaded without error: " << c.Text;
+    } catch (const TDescriptionError& e) {
+        EXPECT_EQ(e.Source(), "TFORM1");
+        EXPECT_EQ(e.Line(), c.Line) << e.what();
+        EXPECT_EQ(e.Column(), c.Column) << e.what();
+        EXPECT_NE(e.Detail().find(c.Message), std::string::npos) << "got: " << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("TFORM1:" + std::to_string(e.Line()) + ":", 0), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DescriptionErrors, testing::ValuesIn(badCases));
+
+TEST(DescriptionErrors, NulByteIsRefused) {
+    const std::string text("object Form1: TForm1\n  \0\nend", 28);
+    EXPECT_THROW(
+        try { load(text); } catch (const TDescriptionError& e) {
+            EXPECT_EQ(e.Line(), 2);
+            EXPECT_EQ(e.Column(), 3);
+            EXPECT_NE(e.Detail().find("NUL byte"), std::string::npos);
+            throw;
+        },
+        TDescriptionError);
+}
+
+TEST(DescriptionErrors, NestingAndSizeAreBounded) {
+    std::string deep;
+    for (int i = 0; i < 40; ++i) deep += "object A" + std::to_string(i) + ": TMemo\n";
+    EXPECT_THROW(ReadDescription("T", deep), TDescriptionError);
+    try {
+        ReadDescription("T", deep);
+    } catch (const TDescriptionError& e) {
+        EXPECT_EQ(e.Line(), 33);
+        EXPECT_EQ(e.Detail(), "objects nested more than 32 deep");
+    }
+    TDescriptionLimits small;
+    small.MaxBytes = 10;
+    EXPECT_THROW(ReadDescription("T", "object Form1: TForm1 end", small), TDescriptionError);
+}
+
+TEST(Description, ValuesDecodeAsWritten) {
+    auto form = load(
+        "// a comment\n"
+        "object Form1: TForm1\n"
+        "  Caption = 'it''s caf'#233' '#128512  // quote, e acute, an emoji\n"
+        "  Left = -5\n"
+        "  FormFactor.Devices = []\n"
+        "  object Memo1: TMemo\n"
+        "    Text = 'one'#10'two'\n"
+        "    Position.X = 1.5e1\n"
+        "    Position.Y = 7\n"
+        "  end\n"
+        "end\n");
+    EXPECT_EQ(form->Caption(), "it's caf\xC3\xA9 \xF0\x9F\x98\x80");
+    EXPECT_EQ(form->Left, -5);
+    EXPECT_TRUE(form->FormFactor.Devices.Empty());
+    ASSERT_NE(form->Memo1, nullptr);
+    EXPECT_EQ(form->Memo1->Lines(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(form->Memo1->Position, (TPointF{15.0f, 7.0f}));
+}
+
+// The loaded Form1, every published property included, against a golden file.
+TEST(Description, Form1MatchesGoldenDump) {
+    const std::string text = readFile(ZANTEREL_SOURCE_DIR "/Unit1.form");
+    ASSERT_FALSE(text.empty());
+    auto form = load(text);
+    const std::string goldenPath = ZANTEREL_SOURCE_DIR "/tests/unit/golden/Form1.dump";
+    if (std::getenv("ZANTEREL_UPDATE_GOLDEN") != nullptr) std::ofstream(goldenPath, std::ios::binary) << DumpComponent(*form);
+    EXPECT_EQ(DumpComponent(*form), readFile(goldenPath)) << "if the change is meant, rerun with ZANTEREL_UPDATE_GOLDEN=1";
+    EXPECT_EQ(form->Memo1, form->FindComponent("Memo1"));
+    EXPECT_EQ(form->ControlCount(), 1u);
+    EXPECT_EQ(form->Memo1->Parent(), form.get());
+    EXPECT_EQ(form->OnCreate.Name, "FormCreate");
+}
+
+TEST(Description, CheckWithoutAFormClassStillChecksProperties) {
+    EXPECT_NO_THROW(CheckDescription(ReadDescription("T", "object F: TAnything\n  OnCreate = X\nend")));
+    EXPECT_THROW(CheckDescription(ReadDescription("T", "object F: TAnything\n  Lefft = 1\nend")),
+                 TDescriptionError);
+}
+
+}  // namespace
