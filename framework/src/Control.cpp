@@ -8,14 +8,16 @@ TControlParent::~TControlParent() {
     for (TControl* c : controls_) c->parent_ = nullptr;
 }
 
-const TClassInfo TControl::Class{"TControl", &TComponent::Class, {
-    Property("Position.X", &TControl::Position, &TPointF::X),
-    Property("Position.Y", &TControl::Position, &TPointF::Y),
-    Property("Size.Width", &TControl::Size, &TControlSize::Width),
-    Property("Size.Height", &TControl::Size, &TControlSize::Height),
-    Property("Size.PlatformDefault", &TControl::Size, &TControlSize::PlatformDefault),
-    Property("TabOrder", &TControl::TabOrder),
-}};
+const TClassInfo TControl::Class{"TControl",
+                                 &TComponent::Class,
+                                 {
+                                     Property("Position.X", &TControl::Position, &TPointF::X),
+                                     Property("Position.Y", &TControl::Position, &TPointF::Y),
+                                     Property("Size.Width", &TControl::Size, &TControlSize::Width),
+                                     Property("Size.Height", &TControl::Size, &TControlSize::Height),
+                                     Property("Size.PlatformDefault", &TControl::Size, &TControlSize::PlatformDefault),
+                                     Property("TabOrder", &TControl::TabOrder),
+                                 }};
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 

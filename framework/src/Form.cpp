@@ -14,19 +14,21 @@ const TFormBinding* TFormBindingTable::Find(std::string_view AName) const {
     return nullptr;
 }
 
-const TClassInfo TForm::Class{"TForm", &TComponent::Class, {
-    Property("Left", &TForm::Left),
-    Property("Top", &TForm::Top),
-    Property("Caption", &TForm::Caption, &TForm::SetCaption),
-    Property("ClientWidth", &TForm::ClientWidth),
-    Property("ClientHeight", &TForm::ClientHeight),
-    Property("Position", &TForm::Position),
-    Property("FormFactor.Width", &TForm::FormFactor, &TFormFactor::Width),
-    Property("FormFactor.Height", &TForm::FormFactor, &TFormFactor::Height),
-    Property("FormFactor.Devices", &TForm::FormFactor, &TFormFactor::Devices),
-    EventProperty("OnCreate", &TForm::OnCreate),
-    Property("DesignerMasterStyle", &TForm::DesignerMasterStyle),
-}};
+const TClassInfo TForm::Class{"TForm",
+                              &TComponent::Class,
+                              {
+                                  Property("Left", &TForm::Left),
+                                  Property("Top", &TForm::Top),
+                                  Property("Caption", &TForm::Caption, &TForm::SetCaption),
+                                  Property("ClientWidth", &TForm::ClientWidth),
+                                  Property("ClientHeight", &TForm::ClientHeight),
+                                  Property("Position", &TForm::Position),
+                                  Property("FormFactor.Width", &TForm::FormFactor, &TFormFactor::Width),
+                                  Property("FormFactor.Height", &TForm::FormFactor, &TFormFactor::Height),
+                                  Property("FormFactor.Devices", &TForm::FormFactor, &TFormFactor::Devices),
+                                  EventProperty("OnCreate", &TForm::OnCreate),
+                                  Property("DesignerMasterStyle", &TForm::DesignerMasterStyle),
+                              }};
 
 TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -5,14 +5,17 @@
 
 namespace framework {
 
-const TClassInfo TMemo::Class{"TMemo", &TControl::Class, {
-    Property("Text", &TMemo::Text, &TMemo::SetText),
-    Property("Touch.InteractiveGestures", &TMemo::Touch, &TTouchManager::InteractiveGestures),
-    Property("DataDetectorTypes", &TMemo::DataDetectorTypes),
-    Property("Viewport.Width", &TMemo::Viewport, &TSizeF::Width),
-    Property("Viewport.Height", &TMemo::Viewport, &TSizeF::Height),
-    EventProperty("OnChange", &TMemo::OnChange),
-}};
+const TClassInfo TMemo::Class{
+    "TMemo",
+    &TControl::Class,
+    {
+        Property("Text", &TMemo::Text, &TMemo::SetText),
+        Property("Touch.InteractiveGestures", &TMemo::Touch, &TTouchManager::InteractiveGestures),
+        Property("DataDetectorTypes", &TMemo::DataDetectorTypes),
+        Property("Viewport.Width", &TMemo::Viewport, &TSizeF::Width),
+        Property("Viewport.Height", &TMemo::Viewport, &TSizeF::Height),
+        EventProperty("OnChange", &TMemo::OnChange),
+    }};
 
 TMemo::TMemo(TComponent* AOwner) : TControl(AOwner) {}
 

@@ -31,10 +31,14 @@ std::string floatText(double v) {
 
 std::string DescribeValue(const TValue& v) {
     switch (v.Kind) {
-        case TValue::TKind::Integer: return "the integer " + std::to_string(v.Integer);
-        case TValue::TKind::Float: return "the number " + floatText(v.Float);
-        case TValue::TKind::String: return "the string " + quoted(v.Text.size() > 40 ? v.Text.substr(0, 40) + "..." : v.Text);
-        case TValue::TKind::Identifier: return "'" + v.Text + "'";
+        case TValue::TKind::Integer:
+            return "the integer " + std::to_string(v.Integer);
+        case TValue::TKind::Float:
+            return "the number " + floatText(v.Float);
+        case TValue::TKind::String:
+            return "the string " + quoted(v.Text.size() > 40 ? v.Text.substr(0, 40) + "..." : v.Text);
+        case TValue::TKind::Identifier:
+            return "'" + v.Text + "'";
         case TValue::TKind::Set: {
             std::vector<std::string_view> names(v.Items.begin(), v.Items.end());
             return "the set " + detail::joinSet(names);
@@ -94,8 +98,7 @@ std::size_t findEnumName(std::string_view TypeName, const std::string_view* Name
         if (Names[i] == Name) return i;
     std::string choices;
     for (std::size_t i = 0; i < Count; ++i) choices += (i == 0 ? "" : ", ") + std::string(Names[i]);
-    throw TValueError("'" + std::string(Name) + "' is not a " + std::string(TypeName) + "; expected one of " +
-                      choices);
+    throw TValueError("'" + std::string(Name) + "' is not a " + std::string(TypeName) + "; expected one of " + choices);
 }
 
 std::string_view identifierOf(const TValue& v, std::string_view TypeName) {

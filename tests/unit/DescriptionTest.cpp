@@ -81,7 +81,8 @@ const TBadCase badCases[] = {
      "in Form1 (TForm1): the field 'Memo1' has no object named 'Memo1' in the description"},
     {"object Form1: TForm1\n  object Memo1: TMemo\n  end\n  object Memo1: TMemo\n  end\nend", 4, 10,
      "in Form1.Memo1 (TMemo): the name 'Memo1' is already taken"},
-    {"object Form1: TForm1\n  Left = 1\n  Left = 2\nend", 3, 3, "in Form1 (TForm1): property 'Left' is already set at line 2"},
+    {"object Form1: TForm1\n  Left = 1\n  Left = 2\nend", 3, 3,
+     "in Form1 (TForm1): property 'Left' is already set at line 2"},
     {"object Form1: TForm1\n  object Memo1: TMemo\n    object Memo2: TMemo\n    end\n  end\nend", 3, 12,
      "in Form1.Memo1.Memo2: a TMemo cannot hold other objects"},
     {"object Form1: TForm1\n  Caption = '\xff'\nend", 2, 14, "invalid UTF-8: the byte 0xFF cannot start a character"},
@@ -164,8 +165,10 @@ TEST(Description, Form1MatchesGoldenDump) {
     ASSERT_FALSE(text.empty());
     auto form = load(text);
     const std::string goldenPath = ZANTEREL_SOURCE_DIR "/tests/unit/golden/Form1.dump";
-    if (std::getenv("ZANTEREL_UPDATE_GOLDEN") != nullptr) std::ofstream(goldenPath, std::ios::binary) << DumpComponent(*form);
-    EXPECT_EQ(DumpComponent(*form), readFile(goldenPath)) << "if the change is meant, rerun with ZANTEREL_UPDATE_GOLDEN=1";
+    if (std::getenv("ZANTEREL_UPDATE_GOLDEN") != nullptr)
+        std::ofstream(goldenPath, std::ios::binary) << DumpComponent(*form);
+    EXPECT_EQ(DumpComponent(*form), readFile(goldenPath))
+        << "if the change is meant, rerun with ZANTEREL_UPDATE_GOLDEN=1";
     EXPECT_EQ(form->Memo1, form->FindComponent("Memo1"));
     EXPECT_EQ(form->ControlCount(), 1u);
     EXPECT_EQ(form->Memo1->Parent(), form.get());
@@ -174,8 +177,7 @@ TEST(Description, Form1MatchesGoldenDump) {
 
 TEST(Description, CheckWithoutAFormClassStillChecksProperties) {
     EXPECT_NO_THROW(CheckDescription(ReadDescription("T", "object F: TAnything\n  OnCreate = X\nend")));
-    EXPECT_THROW(CheckDescription(ReadDescription("T", "object F: TAnything\n  Lefft = 1\nend")),
-                 TDescriptionError);
+    EXPECT_THROW(CheckDescription(ReadDescription("T", "object F: TAnything\n  Lefft = 1\nend")), TDescriptionError);
 }
 
 }  // namespace

@@ -81,12 +81,12 @@ std::string embeddingSource(const std::vector<TInput>& inputs) {
         "namespace {\n"
         "using namespace std::string_view_literals;\n"
         "const framework::TEmbeddedDescription descriptions[] = {\n";
-    for (const TInput& input : inputs)
-        out += "    {\"" + input.Name + "\"sv,\n    " + cLiteral(input.Text) + "sv},\n";
+    for (const TInput& input : inputs) out += "    {\"" + input.Name + "\"sv,\n    " + cLiteral(input.Text) + "sv},\n";
     if (inputs.empty()) out += "    {},\n";
-    out += "};\n}  // namespace\n\n"
-           "const std::span<const framework::TEmbeddedDescription> framework::EmbeddedDescriptions{descriptions, " +
-           std::to_string(inputs.size()) + "};\n";
+    out +=
+        "};\n}  // namespace\n\n"
+        "const std::span<const framework::TEmbeddedDescription> framework::EmbeddedDescriptions{descriptions, " +
+        std::to_string(inputs.size()) + "};\n";
     return out;
 }
 

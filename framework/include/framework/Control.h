@@ -61,7 +61,7 @@ public:
     static const TClassInfo Class;
     const TClassInfo& ClassInfo() const override { return Class; }
 
-    TPointF Position;   // offset within the parent's client area
+    TPointF Position;  // offset within the parent's client area
     TControlSize Size;
     int TabOrder = -1;  // -1: after the controls that have one
 

@@ -46,14 +46,13 @@ struct TDescription {
 
 // What a reader accepts; beyond these it reports an error, not a crash.
 struct TDescriptionLimits {
-    std::size_t MaxBytes = 1 << 20;       // the whole text
-    int MaxDepth = 32;                    // objects within objects
-    std::size_t MaxStringBytes = 1 << 16; // one string value, decoded
+    std::size_t MaxBytes = 1 << 20;        // the whole text
+    int MaxDepth = 32;                     // objects within objects
+    std::size_t MaxStringBytes = 1 << 16;  // one string value, decoded
 };
 
 // Reads Text into a tree. Raises TDescriptionError at the first fault.
-TDescription ReadDescription(std::string_view Source, std::string_view Text,
-                             const TDescriptionLimits& Limits = {});
+TDescription ReadDescription(std::string_view Source, std::string_view Text, const TDescriptionLimits& Limits = {});
 
 // Applies a description to a newly constructed form: checks the root's class
 // against Bindings.ClassName, sets the form's properties, creates the child

@@ -134,7 +134,7 @@ template <class F>
 F* NewForm(TComponent* AOwner) {
     std::unique_ptr<F> form(new F(AOwner));  // freed, and so unlinked from AOwner, on failure
     form->InitializeFromDescription(F::Bindings);
-    return form.release();                   // owned by AOwner from here on
+    return form.release();  // owned by AOwner from here on
 }
 
 }  // namespace framework

@@ -48,17 +48,16 @@ public:
 template <class E>
 struct TEnumInfo;
 
-#define FRAMEWORK_ENUM_INFO(E, ...)                                        \
-    template <>                                                            \
-    struct TEnumInfo<E> {                                                  \
-        static constexpr std::string_view TypeName = #E;                   \
+#define FRAMEWORK_ENUM_INFO(E, ...)                                                   \
+    template <>                                                                       \
+    struct TEnumInfo<E> {                                                             \
+        static constexpr std::string_view TypeName = #E;                              \
         static constexpr auto Names = std::to_array<std::string_view>({__VA_ARGS__}); \
     };
 
 FRAMEWORK_ENUM_INFO(TFormPosition, "Designed", "ScreenCenter")
 FRAMEWORK_ENUM_INFO(TDeviceKind, "Desktop", "Phone", "Tablet")
-FRAMEWORK_ENUM_INFO(TInteractiveGesture, "Zoom", "Pan", "Rotate", "TwoFingerTap", "PressAndTap",
-                    "LongTap", "DoubleTap")
+FRAMEWORK_ENUM_INFO(TInteractiveGesture, "Zoom", "Pan", "Rotate", "TwoFingerTap", "PressAndTap", "LongTap", "DoubleTap")
 FRAMEWORK_ENUM_INFO(TDataDetectorType, "PhoneNumber", "Link", "Address", "CalendarEvent")
 #undef FRAMEWORK_ENUM_INFO
 
@@ -102,7 +101,7 @@ std::string joinSet(const std::vector<std::string_view>& Names);
 }  // namespace detail
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct TValueTraits<E> {
     static constexpr std::string_view TypeName = TEnumInfo<E>::TypeName;
     static E From(const TValue& v) {
@@ -118,8 +117,8 @@ struct TValueTraits<TSet<E>> {
     static constexpr std::string_view TypeName = TEnumInfo<E>::TypeName;
     static TSet<E> From(const TValue& v) {
         TSet<E> result;
-        for (const std::string& item : detail::itemsOf(v, TypeName)) result.Include(TValueTraits<E>::From(TValue{
-            TValue::TKind::Identifier, 0, 0.0, item, {}}));
+        for (const std::string& item : detail::itemsOf(v, TypeName))
+            result.Include(TValueTraits<E>::From(TValue{TValue::TKind::Identifier, 0, 0.0, item, {}}));
         return result;
     }
     static std::string ToText(const TSet<E>& v) {
@@ -158,8 +157,7 @@ template <class C, class T>
 TPropertyInfo Property(std::string AName, T C::*Member) {
     using Traits = TValueTraits<T>;
     return {std::move(AName), std::string(Traits::TypeName),
-            [Member](TObject& o, const TValue& v) { static_cast<C&>(o).*Member = Traits::From(v); },
-            nullptr,
+            [Member](TObject& o, const TValue& v) { static_cast<C&>(o).*Member = Traits::From(v); }, nullptr,
             [Member](const TObject& o) { return Traits::ToText(static_cast<const C&>(o).*Member); }};
 }
 
@@ -168,9 +166,7 @@ template <class C, class S, class T>
 TPropertyInfo Property(std::string AName, S C::*Outer, T S::*Inner) {
     using Traits = TValueTraits<T>;
     return {std::move(AName), std::string(Traits::TypeName),
-            [Outer, Inner](TObject& o, const TValue& v) {
-                (static_cast<C&>(o).*Outer).*Inner = Traits::From(v);
-            },
+            [Outer, Inner](TObject& o, const TValue& v) { (static_cast<C&>(o).*Outer).*Inner = Traits::From(v); },
             nullptr,
             [Outer, Inner](const TObject& o) { return Traits::ToText((static_cast<const C&>(o).*Outer).*Inner); }};
 }
@@ -181,8 +177,7 @@ TPropertyInfo Property(std::string AName, G (C::*Getter)() const, void (C::*Sett
     using Value = std::remove_cvref_t<T>;
     using Traits = TValueTraits<Value>;
     return {std::move(AName), std::string(Traits::TypeName),
-            [Setter](TObject& o, const TValue& v) { (static_cast<C&>(o).*Setter)(Traits::From(v)); },
-            nullptr,
+            [Setter](TObject& o, const TValue& v) { (static_cast<C&>(o).*Setter)(Traits::From(v)); }, nullptr,
             [Getter](const TObject& o) { return Traits::ToText((static_cast<const C&>(o).*Getter)()); }};
 }
 

@@ -45,12 +45,18 @@ std::string printable(char c) {
 
 std::string DescribeToken(const TToken& t) {
     switch (t.Kind) {
-        case TTokenKind::Identifier: return "'" + t.Text + "'";
-        case TTokenKind::Integer: return "the integer " + std::to_string(t.Integer);
-        case TTokenKind::Float: return "a number";
-        case TTokenKind::String: return "a string";
-        case TTokenKind::Symbol: return "'" + t.Text + "'";
-        case TTokenKind::EndOfText: return "the end of the description";
+        case TTokenKind::Identifier:
+            return "'" + t.Text + "'";
+        case TTokenKind::Integer:
+            return "the integer " + std::to_string(t.Integer);
+        case TTokenKind::Float:
+            return "a number";
+        case TTokenKind::String:
+            return "a string";
+        case TTokenKind::Symbol:
+            return "'" + t.Text + "'";
+        case TTokenKind::EndOfText:
+            return "the end of the description";
     }
     return "a token";
 }
@@ -84,8 +90,7 @@ std::size_t TLexer::checkUtf8() const {
     }
     for (std::size_t i = 1; i < len; ++i) {
         const auto b = static_cast<unsigned char>(peek(i));
-        if (offset_ + i >= text_.size() || (b & 0xC0) != 0x80)
-            Fail(pos_, "invalid UTF-8: a character is cut short");
+        if (offset_ + i >= text_.size() || (b & 0xC0) != 0x80) Fail(pos_, "invalid UTF-8: a character is cut short");
         cp = (cp << 6) | (b & 0x3F);
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))

@@ -35,9 +35,7 @@ public:
 
 private:
     bool atEnd() const { return offset_ >= text_.size(); }
-    char peek(std::size_t ahead = 0) const {
-        return offset_ + ahead < text_.size() ? text_[offset_ + ahead] : '\0';
-    }
+    char peek(std::size_t ahead = 0) const { return offset_ + ahead < text_.size() ? text_[offset_ + ahead] : '\0'; }
     // Moves past one character (a whole UTF-8 sequence, or one line end).
     void advance();
     void skipSpaceAndComments();

@@ -66,14 +66,13 @@ private:
         const std::string where = "in " + path + " (" + node.ClassName + "): ";
         const TComponentClass* cls = FindComponentClass(node.ClassName);
         if (cls == nullptr)
-            fail(node.ClassPos, where + "unknown class '" + node.ClassName + "'" +
-                                    suggestion(node.ClassName, ComponentClassNames()));
+            fail(node.ClassPos,
+                 where + "unknown class '" + node.ClassName + "'" + suggestion(node.ClassName, ComponentClassNames()));
         if (form_.FindComponent(node.Name) != nullptr || node.Name == form_.Name())
             fail(node.NamePos, where + "the name '" + node.Name + "' is already taken");
         if (!node.Children.empty())
-            fail(node.Children.front().NamePos,
-                 "in " + path + "." + node.Children.front().Name + ": a " + node.ClassName +
-                     " cannot hold other objects");
+            fail(node.Children.front().NamePos, "in " + path + "." + node.Children.front().Name + ": a " +
+                                                    node.ClassName + " cannot hold other objects");
 
         TComponent* component = cls->Create(&form_);  // owned by the form, freed with it on failure
         component->SetName(node.Name);
@@ -133,9 +132,9 @@ private:
             if (!binding.BindField(form_, component)) {
                 const auto child = std::find_if(root.Children.begin(), root.Children.end(),
                                                 [&](const TObjectNode& c) { return c.Name == binding.Name; });
-                fail(child != root.Children.end() ? child->ClassPos : root.NamePos, where + "the field '" + binding.Name + "' is a " +
-                                          std::string(binding.FieldClass->Name) + ", but the object '" +
-                                          binding.Name + "' is a " + child->ClassName);
+                fail(child != root.Children.end() ? child->ClassPos : root.NamePos,
+                     where + "the field '" + binding.Name + "' is a " + std::string(binding.FieldClass->Name) +
+                         ", but the object '" + binding.Name + "' is a " + child->ClassName);
             }
         }
     }

@@ -42,8 +42,8 @@ private:
     bool isWord(std::string_view w) const { return token_.Kind == TTokenKind::Identifier && token_.Text == w; }
 
     void expectSymbol(char c, std::string_view what) {
-        if (!isSymbol(c)) fail("expected '" + std::string(1, c) + "' " + std::string(what) + ", found " +
-                               DescribeToken(token_));
+        if (!isSymbol(c))
+            fail("expected '" + std::string(1, c) + "' " + std::string(what) + ", found " + DescribeToken(token_));
         take();
     }
 
@@ -55,8 +55,7 @@ private:
 
     TObjectNode parseObject(int depth) {
         if (!isWord("object")) fail("expected 'object', found " + DescribeToken(token_));
-        if (depth > limits_.MaxDepth)
-            fail("objects nested more than " + std::to_string(limits_.MaxDepth) + " deep");
+        if (depth > limits_.MaxDepth) fail("objects nested more than " + std::to_string(limits_.MaxDepth) + " deep");
         take();
         TObjectNode node;
         TToken name = expectName("the object's name");
@@ -133,7 +132,8 @@ private:
                     }
                     expectSymbol(',', "or ']' in a set");
                 }
-            case TTokenKind::EndOfText: break;
+            case TTokenKind::EndOfText:
+                break;
         }
         fail("expected a value (a number, a string, a name or a set), found " + DescribeToken(token_));
     }

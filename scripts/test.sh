@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds every configuration once and runs every test: the Linux build and its
+# unit, end-to-end and reliability tests; the same under AddressSanitizer and
+# UndefinedBehaviorSanitizer; a bounded fuzzing run; the Windows builds, with
+# the unit and end-to-end tests under Wine and the checks of Zanterel.exe.
+# Installs the Debian packages it needs. Ends with "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+ensure_packages "${LINUX_PACKAGES[@]}" "${LINUX_TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINE_PACKAGES[@]}" || {
+  echo "error: could not install the packages the tests need" >&2
+  exit 1
+}
+
+passed=0 failed=0 skipped=0
+declare -a failures=()
+
+# run_ctest NAME PRESET-BUILD-DIR [ctest args...]: runs ctest, adds up its counts.
+run_ctest() {
+  local name=$1 dir=$2
+  shift 2
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"
+  local line p t s
+  line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
+  if [ -z "$line" ]; then
+    failed=$((failed + 1)); failures+=("$name: ctest ran no test or did not finish")
+  else
+    t=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+    f=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+    s=$(grep -cE '\*\*\*Skipped|Not Run.*Disabled' "$log" || true)
+    passed=$((passed + t - f - s)); failed=$((failed + f)); skipped=$((skipped + s))
+    [ "$f" -eq 0 ] || failures+=("$name: $f failed")
+  fi
+  rm -f "$log"
+}
+
+# step NAME COMMAND...: a build or check that counts as one test.
+step() {
+  local name=$1
+  shift
+  echo "=== $name"
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$name"); return 1; fi
+}
+
+build() {  # build PRESET
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1"
+}
+
+if step "build linux" build linux; then run_ctest linux build/linux; fi
+if step "build linux-asan" build linux-asan; then run_ctest linux-asan build/linux-asan; fi
+for extra in scripts/fuzz.sh scripts/lint.sh; do
+  [ -x "$extra" ] && step "$(basename "$extra" .sh)" "$extra"
+done
+if step "build windows-x86_64" build windows-x86_64; then run_ctest windows-x86_64 build/windows-x86_64; fi
+if step "build windows-i686" build windows-i686; then run_ctest windows-i686 build/windows-i686; fi
+
+echo
+for f in "${failures[@]}"; do echo "FAILED: $f"; done
+echo "tests: $passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ]
