@@ -134,7 +134,7 @@ struct TPropertyInfo {
     std::string Name;      // as the description spells it: "Position.X"
     std::string TypeName;  // what a value must be: "Single", "TFormPosition", "event"
     std::function<void(TObject&, const TValue&)> Set;
-    std::function<void(TObject&, TNotifyEvent)> SetEvent;
+    std::function<void(TObject&, const TNotifyEvent&)> SetEvent;
     std::function<std::string(const TObject&)> Get;  // the value as description text
 };
 
@@ -185,7 +185,7 @@ TPropertyInfo Property(std::string AName, G (C::*Getter)() const, void (C::*Sett
 template <class C>
 TPropertyInfo EventProperty(std::string AName, TNotifyEvent C::*Member) {
     return {std::move(AName), "event", nullptr,
-            [Member](TObject& o, TNotifyEvent e) { static_cast<C&>(o).*Member = std::move(e); },
+            [Member](TObject& o, const TNotifyEvent& e) { static_cast<C&>(o).*Member = e; },
             [Member](const TObject& o) {
                 const TNotifyEvent& e = static_cast<const C&>(o).*Member;
                 return e.Name.empty() ? std::string(e ? "(code)" : "(none)") : e.Name;
