@@ -100,6 +100,12 @@ std::size_t TLexer::checkUtf8() const {
 
 void TLexer::advance() {
     const char c = peek();
+    if (static_cast<unsigned char>(c) < 0x80 && c != '\n' && c != '\r') {
+        // ASCII, nearly all of a description: one byte, one column, nothing to decode.
+        ++offset_;
+        ++pos_.Column;
+        return;
+    }
     if (c == '\n' || c == '\r') {
         offset_ += (c == '\r' && peek(1) == '\n') ? 2 : 1;  // CRLF, LF and CR each end one line
         ++pos_.Line;
@@ -113,7 +119,10 @@ void TLexer::advance() {
 void TLexer::skipSpaceAndComments() {
     while (!atEnd()) {
         const char c = peek();
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        if (c == ' ' || c == '\t') {
+            ++offset_;  // indentation is most of a description's bytes
+            ++pos_.Column;
+        } else if (c == '\n' || c == '\r') {
             advance();
         } else if (c == '/' && peek(1) == '/') {
             while (!atEnd() && peek() != '\n' && peek() != '\r') {
@@ -135,11 +144,14 @@ TToken TLexer::Next() {
     const char c = peek();
     if (isIdentStart(c)) {
         token.Kind = TTokenKind::Identifier;
-        while (!atEnd() && isIdentChar(peek())) {
-            token.Text += peek();
-            advance();
-        }
-        if (token.Text.size() > 255) Fail(token.Pos, "a name longer than 255 characters");
+        // A name is ASCII on one line: taken whole rather than a character at a time.
+        std::size_t end = offset_ + 1;
+        while (end < text_.size() && isIdentChar(text_[end])) ++end;
+        const std::size_t length = end - offset_;
+        if (length > 255) Fail(token.Pos, "a name longer than 255 characters");
+        token.Text.assign(text_.substr(offset_, length));
+        offset_ = end;
+        pos_.Column += static_cast<int>(length);
         return token;
     }
     if (isDigit(c) || ((c == '-' || c == '+') && isDigit(peek(1)))) return readNumber();

@@ -3,7 +3,6 @@
 // and events through the form's bindings. The first fault raises, naming the
 // place and the object; the caller frees the partly built form.
 #include <algorithm>
-#include <map>
 
 #include "framework/Description.h"
 #include "framework/Form.h"
@@ -82,7 +81,6 @@ private:
 
     void applyProperties(TComponent& target, const TObjectNode& node, const std::string& where) {
         const TClassInfo& info = target.ClassInfo();
-        std::map<std::string_view, const TPropertyNode*> seen;
         for (const TPropertyNode& prop : node.Properties) {
             const TPropertyInfo* property = info.FindProperty(prop.Name);
             if (property == nullptr) {
@@ -90,9 +88,12 @@ private:
                 for (const TPropertyInfo* p : info.AllProperties()) names.push_back(p->Name);
                 fail(prop.NamePos, where + "unknown property '" + prop.Name + "'" + suggestion(prop.Name, names));
             }
-            if (auto [it, fresh] = seen.emplace(prop.Name, &prop); !fresh)
-                fail(prop.NamePos, where + "property '" + prop.Name + "' is already set at line " +
-                                       std::to_string(it->second->NamePos.Line));
+            // Only known names get this far and the first repeat fails, so this
+            // scan is bounded by the size of the class's table, not of the text.
+            for (const TPropertyNode* earlier = node.Properties.data(); earlier != &prop; ++earlier)
+                if (earlier->Name == prop.Name)
+                    fail(prop.NamePos, where + "property '" + prop.Name + "' is already set at line " +
+                                           std::to_string(earlier->NamePos.Line));
             if (property->SetEvent) {
                 property->SetEvent(target, handlerFor(prop, where));
                 continue;

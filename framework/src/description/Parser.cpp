@@ -59,11 +59,11 @@ private:
         take();
         TObjectNode node;
         TToken name = expectName("the object's name");
-        node.Name = name.Text;
+        node.Name = std::move(name.Text);
         node.NamePos = name.Pos;
         expectSymbol(':', "between the object's name and its class");
         TToken cls = expectName("the object's class");
-        node.ClassName = cls.Text;
+        node.ClassName = std::move(cls.Text);
         node.ClassPos = cls.Pos;
 
         for (;;) {
@@ -84,13 +84,16 @@ private:
     TPropertyNode parseProperty() {
         TPropertyNode prop;
         TToken first = expectName("a property name");
-        prop.Name = first.Text;
+        prop.Name = std::move(first.Text);
         prop.NamePos = first.Pos;
         while (isSymbol('.')) {
             take();
-            prop.Name += "." + expectName("a property name after '.'").Text;
+            prop.Name += '.';
+            prop.Name += expectName("a property name after '.'").Text;
         }
-        expectSymbol('=', "after the property name " + prop.Name);
+        // The message is built only on failure: this runs for every property.
+        if (!isSymbol('=')) fail("expected '=' after the property name " + prop.Name + ", found " + DescribeToken(token_));
+        take();
         prop.ValuePos = token_.Pos;
         prop.Value = parseValue();
         return prop;
