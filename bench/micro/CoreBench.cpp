@@ -1,0 +1,120 @@
+// Micro-benchmarks of the core: the description of Form1 read, applied, and
+// both, as Application.Run does when it makes the main form; and a TMyMemo
+// made and freed. No window is made: the platform here has none.
+#include <benchmark/benchmark.h>
+
+#include "Unit1.h"
+#include "framework/Application.h"
+#include "framework/Description.h"
+#include "framework/Errors.h"
+#include "platform/EmbeddedDescriptions.h"
+#include "platform/Platform.h"
+
+namespace framework {
+
+namespace {
+// Finds the descriptions the build embedded; refuses everything that needs a
+// toolkit, which nothing measured here asks for.
+class TWindowlessPlatform : public TPlatform {
+public:
+    void RunLoop() override {}
+    void Quit() override {}
+    std::unique_ptr<TFormPeer> CreateFormPeer(TForm&) override { refuse("a window"); }
+    std::unique_ptr<TMemoPeer> CreateMemoPeer(TMemo&, TFormPeer&) override { refuse("a memo control"); }
+    std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int, int) override { refuse("a bitmap"); }
+    void ShowError(std::string_view) override {}
+    std::optional<std::string_view> FindDescription(std::string_view Name) override {
+        return FindEmbeddedDescription(Name);
+    }
+
+private:
+    [[noreturn]] static void refuse(const char* what) {
+        throw TPlatformError(std::string("the benchmarks' platform cannot make ") + what);
+    }
+};
+}  // namespace
+
+std::unique_ptr<TPlatform> CreatePlatform() { return std::make_unique<TWindowlessPlatform>(); }
+
+}  // namespace framework
+
+namespace {
+
+using namespace framework;
+
+std::string_view form1Text() { return *FindEmbeddedDescription("TFORM1"); }
+
+// The text of TFORM1 into a tree.
+void BM_ReadForm1(benchmark::State& state) {
+    const std::string_view text = form1Text();
+    for (auto _ : state) {
+        TDescription d = ReadDescription("TFORM1", text);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadForm1);
+
+// A tree read once, applied to a new TForm1 each time; the form is made and
+// freed inside the loop, as it must be for each application.
+void BM_ApplyForm1(benchmark::State& state) {
+    const TDescription d = ReadDescription("TFORM1", form1Text());
+    for (auto _ : state) {
+        TForm1 form(nullptr);
+        LoadDescription(form, TForm1::Bindings, d);
+        benchmark::DoNotOptimize(form.Memo1);
+    }
+}
+BENCHMARK(BM_ApplyForm1);
+
+// What the two above measure together, in one loop: the target of 20 us.
+void BM_ReadAndApplyForm1(benchmark::State& state) {
+    const std::string_view text = form1Text();
+    for (auto _ : state) {
+        TForm1 form(nullptr);
+        LoadDescription(form, TForm1::Bindings, ReadDescription("TFORM1", text));
+        benchmark::DoNotOptimize(form.Memo1);
+    }
+}
+BENCHMARK(BM_ReadAndApplyForm1);
+
+// The form as Application.Run makes it: the description looked up, read and
+// applied, OnCreate fired (FormCreate makes the TMyMemo), then all freed.
+void BM_NewForm1(benchmark::State& state) {
+    for (auto _ : state) {
+        std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr));
+        benchmark::DoNotOptimize(form->Memo1);
+    }
+}
+BENCHMARK(BM_NewForm1);
+
+// An empty TForm1 made and freed: the part of the two loops above that is
+// not the description's.
+void BM_EmptyForm1(benchmark::State& state) {
+    for (auto _ : state) {
+        TForm1 form(nullptr);
+        benchmark::DoNotOptimize(&form);
+    }
+}
+BENCHMARK(BM_EmptyForm1);
+
+// A TMyMemo made with a form as its owner and freed, as FormCreate makes it.
+void BM_MyMemo(benchmark::State& state) {
+    TForm1 owner(nullptr);
+    for (auto _ : state) {
+        auto* memo = new TMyMemo(&owner);
+        benchmark::DoNotOptimize(memo);
+        delete memo;  // leaves the owner's list
+    }
+}
+BENCHMARK(BM_MyMemo);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Application->Initialize();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
