@@ -1,0 +1,64 @@
+// A form's native window on Qt: a top-level QWidget that paints the form's
+// back buffer, and the peer through which the core drives it.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/Platform.h"
+
+namespace framework {
+
+// The top-level window of a form. Its size is the form's client area in
+// logical units; Qt maps those to device pixels.
+class TQtFormWidget final : public QWidget {
+public:
+    explicit TQtFormWidget(TForm& AForm);
+
+    // The form's scene: the client area at the current device pixel ratio.
+    QImage& BackBuffer() { return backBuffer_; }
+    // Resizes the back buffer to the client area, keeping what was drawn.
+    void FitBackBuffer();
+    // Places Widget in the focus chain by TabOrder (-1: after the others).
+    void AddTabStop(int TabOrder, QWidget* Widget);
+
+protected:
+    bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void noteScale();
+
+    TForm& form_;
+    QImage backBuffer_;
+    qreal scale_;
+    std::vector<std::pair<int, QPointer<QWidget>>> tabStops_;
+};
+
+class TQtFormPeer final : public TFormPeer {
+public:
+    explicit TQtFormPeer(TForm& AForm);
+    ~TQtFormPeer() override;
+
+    void SetCaption(std::string_view ACaption) override;
+    // Sizes the client area from the form and places the window at the form's
+    // Left and Top, or centred on its screen, then shows it.
+    void Show() override;
+    void Hide() override;
+    float Scale() const override;
+    std::unique_ptr<TCanvasPeer> CreateCanvas() override;
+
+    TQtFormWidget& Widget() const { return *widget_; }
+
+private:
+    TForm& form_;
+    QPointer<TQtFormWidget> widget_;
+};
+
+}  // namespace framework

@@ -1,0 +1,138 @@
+"""End-to-end test of the real Zanterel on a private X server.
+
+    /usr/bin/python3 test_zanterel.py ZANTEREL_EXECUTABLE [OUTPUT_DIR]
+
+Checks the window "Form1": its client area and place, the memo found in a
+screenshot, "hello" typed into the memo and copied to the clipboard, and a
+polite close that ends the process with status 0; then the same window at a
+display scale of 1.5. Saves a screenshot in OUTPUT_DIR, and also at
+$ZANTEREL_SCREENSHOT when that is set.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
+
+TITLE = "Form1"
+CLIENT = (750, 360, 368, 180)  # x, y, width, height in logical units
+MEMO = (120, 56, 137, 65)      # within the client area
+
+
+class Failure(Exception):
+    pass
+
+
+def check(what, condition):
+    if not condition:
+        raise Failure(what + ": not so")
+    print("ok:", what)
+
+
+def expect_equal(what, got, expected):
+    if got != expected:
+        raise Failure(f"{what}: expected {expected}, got {got}")
+    print(f"ok: {what} is {got}")
+
+
+def find_memo(session, window):
+    """Waits until the memo's frame stands out from the form's background;
+    returns its box within the client area and the screenshot."""
+    found = [None, None]
+
+    def probe():
+        shot = session.window_screenshot(window)
+        box = shot.bounds_of_other_than(shot.most_common_colour())
+        found[:] = [box, shot]
+        return box == MEMO
+    try:
+        wait_for("the memo to be drawn", probe, 30, interval=0.3)
+    except SessionError:
+        raise Failure(f"memo in the screenshot: expected the box {MEMO} (x, y, width, height) "
+                      f"to differ from the form's background, found {found[0]}")
+    return found[0], found[1]
+
+
+def type_and_copy(session, window, memo):
+    x, y, _, _ = session.geometry(window)
+    mx, my = x + memo[0] + memo[2] // 2, y + memo[1] + memo[3] // 2
+    session.run_tool("xdotool", "mousemove", "--sync", str(mx), str(my), "click", "1")
+    time.sleep(0.3)
+    session.run_tool("xdotool", "type", "--delay", "60", "hello")
+    session.run_tool("xdotool", "key", "--delay", "60", "ctrl+a", "ctrl+c")
+    clip = [None]
+
+    def probe():
+        try:
+            clip[0] = session.run_tool("xclip", "-o", "-selection", "clipboard", timeout=5)
+        except (SessionError, subprocess.TimeoutExpired):
+            clip[0] = None
+        return clip[0] == "hello"
+    try:
+        wait_for("the clipboard to hold the typed text", probe, 15, interval=0.5)
+    except SessionError:
+        raise Failure(f"clipboard after typing 'hello', Ctrl+A, Ctrl+C into the memo: expected 'hello', "
+                      f"got {clip[0]!r}")
+    print("ok: 'hello' typed into the memo came back through the clipboard")
+
+
+def close_and_expect_exit(session, program, window):
+    session.close_politely(window)
+    status = program.wait_exit(30)
+    expect_equal("exit status after WM_DELETE_WINDOW", status, 0)
+
+
+def run_at_scale_1(session, executable, out_dir):
+    program = session.start([executable])
+    window = session.wait_window(TITLE, program)
+    print(f"ok: a window titled {TITLE!r} is mapped")
+    expect_equal("client area (x, y, width, height)", session.geometry(window), CLIENT)
+    memo, shot = find_memo(session, window)
+    expect_equal("memo frame within the client area (x, y, width, height)", memo, MEMO)
+    inside = shot.pixel(MEMO[0] + MEMO[2] // 2, MEMO[1] + MEMO[3] // 2)
+    check("the memo's text area differs from the form's background", inside != shot.most_common_colour())
+    for path in filter(None, [os.path.join(out_dir, "zanterel-linux.png"), os.environ.get("ZANTEREL_SCREENSHOT")]):
+        shot.save_png(path)
+        print("screenshot:", path)
+    type_and_copy(session, window, memo)
+    close_and_expect_exit(session, program, window)
+    return program
+
+
+def run_at_scale_1_5(session, executable):
+    program = session.start([executable], QT_SCALE_FACTOR="1.5")
+    window = session.wait_window(TITLE, program)
+    x, y, w, h = session.geometry(window)
+    expect_equal("client size in device pixels at scale 1.5", (w, h), (552, 270))
+    expect_equal("window place in device pixels at scale 1.5", (x, y), (1125, 540))
+    close_and_expect_exit(session, program, window)
+    return program
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    executable = os.path.abspath(sys.argv[1])
+    out_dir = sys.argv[2] if len(sys.argv) > 2 else os.getcwd()
+    require_tools("Xvfb", "xdotool", "xclip")
+    with Session() as session:
+        print("X server", session.name)
+        for step in (lambda: run_at_scale_1(session, executable, out_dir),
+                     lambda: run_at_scale_1_5(session, executable)):
+            try:
+                step()
+            except (Failure, SessionError) as e:
+                print("FAILED:", e, file=sys.stderr)
+                for program in session.programs:
+                    if program.output():
+                        print(f"--- output of {program.argv[0]}:\n{program.output()}", file=sys.stderr)
+                return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

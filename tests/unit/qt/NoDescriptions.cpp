@@ -1,0 +1,4 @@
+// The tests build their forms in code: no form description is carried.
+#include "platform/EmbeddedDescriptions.h"
+
+const std::span<const framework::TEmbeddedDescription> framework::EmbeddedDescriptions{};
