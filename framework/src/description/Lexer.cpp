@@ -41,6 +41,21 @@ std::string printable(char c) {
     return std::string("the byte ") + buf;
 }
 
+// A character of more than one byte, already checked to be valid UTF-8, as a
+// message shows it: the character itself, then its code point (U+201C).
+std::string printableCharacter(std::string_view utf8) {
+    const std::size_t length = utf8.size();
+    std::uint32_t cp = static_cast<unsigned char>(utf8[0]) & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3Fu);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    std::string text = "'" + std::string(utf8) + "' (" + buf + ")";
+    // Typographic quotes come in with text pasted from a document.
+    if (cp == 0x2018 || cp == 0x2019 || cp == 0x201C || cp == 0x201D)
+        text += "; a string is written between straight quotes: 'text'";
+    return text;
+}
+
 }  // namespace
 
 std::string DescribeToken(const TToken& t) {
@@ -163,7 +178,8 @@ TToken TLexer::Next() {
         return token;
     }
     if (c == '\0') Fail(pos_, "a NUL byte is not allowed in a description");
-    checkUtf8();
+    const std::size_t length = checkUtf8();
+    if (length > 1) Fail(pos_, "unexpected character " + printableCharacter(text_.substr(offset_, length)));
     Fail(pos_, "unexpected character " + printable(c));
 }
 
