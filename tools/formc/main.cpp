@@ -3,7 +3,10 @@
 //
 //   formc --check FILE...                 exit 0, or 1 with FILE:LINE:COL: error: MESSAGE
 //   formc --embed OUT.cpp NAME=FILE...    checks, then writes the table of descriptions
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,13 +30,17 @@ struct TInput {
     std::string Text;
 };
 
-int usage() {
-    std::cerr << "usage: formc --check FILE...\n"
+// Says what is wrong with the command line, then how it is written; exit status 2.
+int usage(const std::string& problem) {
+    std::cerr << "formc: " << problem << "\n"
+              << "usage: formc --check FILE...\n"
                  "       formc --embed OUT.cpp NAME=FILE...\n";
     return 2;
 }
 
 bool readFile(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;  // opens, but reads as empty
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream buffer;
@@ -94,10 +101,11 @@ std::string embeddingSource(const std::vector<TInput>& inputs) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usage();
+    if (args.empty()) return usage("no command given");
     const bool embed = args[0] == "--embed";
-    if (!embed && args[0] != "--check") return usage();
-    if (embed && args.size() < 2) return usage();
+    if (!embed && args[0] != "--check") return usage("unknown command '" + args[0] + "'");
+    if (embed && args.size() < 2) return usage("--embed needs the file to write");
+    if (!embed && args.size() < 2) return usage("--check needs at least one file");
 
     std::vector<TInput> inputs;
     for (std::size_t i = embed ? 2 : 1; i < args.size(); ++i) {
@@ -105,14 +113,16 @@ int main(int argc, char** argv) {
         input.Path = args[i];
         if (embed) {
             const std::size_t eq = args[i].find('=');
-            if (eq == std::string::npos || eq == 0) return usage();
+            if (eq == std::string::npos || eq == 0)
+                return usage("expected NAME=FILE, found '" + args[i] + "'");
             input.Name = args[i].substr(0, eq);
             input.Path = args[i].substr(eq + 1);
         } else {
             input.Name = input.Path;
         }
         if (!readFile(input.Path, input.Text)) {
-            std::cerr << input.Path << ": error: cannot read the file\n";
+            const std::string why = std::filesystem::is_directory(input.Path) ? "it is a folder" : std::strerror(errno);
+            std::cerr << input.Path << ": error: cannot read the file: " << why << "\n";
             return 1;
         }
         inputs.push_back(std::move(input));
