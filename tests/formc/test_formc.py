@@ -1,0 +1,120 @@
+"""formc as a person meets it: the one line it prints for a broken
+description (FILE:LINE:COL: error: what was expected, what was found) and its
+exit status; its usage errors; and --embed, which writes nothing when the
+description is broken and leaves an unchanged output untouched.
+
+    test_formc.py FORMC
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+FORMC = None
+
+FORM = "object Form1: TForm1\n{}end\n"
+
+# File content -> the exact line formc prints, after "broken.form:".
+BROKEN = [
+    ("missing '='", FORM.format("  Left 750\n"),
+     "2:8: error: expected '=' after the property name Left, found the integer 750"),
+    ("unknown property", FORM.format("  object Memo1: TMemo\n    Positon.X = 1\n  end\n"),
+     "3:5: error: in Form1.Memo1 (TMemo): unknown property 'Positon.X'; did you mean 'Position.X'?"),
+    ("value of the wrong kind", FORM.format("  Left = 'abc'\n"),
+     "2:10: error: in Form1 (TForm1): property 'Left' (Integer): expected an integer, found the string 'abc'"),
+    ("curly quotes", FORM.format("  Caption = \u201cForm1\u201d\n"),
+     "2:13: error: unexpected character '\u201c' (U+201C); a string is written between straight quotes: 'text'"),
+    ("bad UTF-8", FORM.format("  Caption = '\udcff'\n"),
+     "2:14: error: invalid UTF-8: the byte 0xFF cannot start a character"),
+    ("NUL byte", FORM.format("  Caption = 'a\0'\n"),
+     "2:15: error: a NUL byte is not allowed in a description"),
+    ("CRLF line ends", FORM.format("  Left = 1\r\n  Top 2\r\n").replace("\n", "\r\n").replace("\r\r", "\r"),
+     "3:7: error: expected '=' after the property name Top, found the integer 2"),
+    ("cut short", "object Form1: TForm1\n  Left = 1\n",
+     "3:1: error: expected a property, 'object' or 'end' in Form1, found the end of the description"),
+    ("empty file", "", "1:1: error: expected 'object', found an empty description"),
+    ("enormous file", (FORM.format("") + "//").ljust((1 << 20) + 1, "x"),
+     "1:1: error: the description is 1048577 bytes long; at most 1048576 are accepted"),
+]
+
+# Arguments -> the first line on stderr; each is followed by the usage and exit status 2.
+USAGE = [
+    ([], "formc: no command given"),
+    (["--check"], "formc: --check needs at least one file"),
+    (["--verify", "a.form"], "formc: unknown command '--verify'"),
+    (["--embed"], "formc: --embed needs the file to write"),
+    (["--embed", "out.cpp", "Unit1.form"], "formc: expected NAME=FILE, found 'Unit1.form'"),
+]
+
+
+def run(args, cwd):
+    done = subprocess.run([FORMC] + args, cwd=cwd, capture_output=True, timeout=60)
+    return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+
+def write(path, text):
+    with open(path, "wb") as f:
+        f.write(text.encode("utf-8", "surrogateescape"))
+
+
+class Formc(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.cwd = self.dir.name
+        write(os.path.join(self.cwd, "good.form"), FORM.format("  object Memo1: TMemo\n  end\n"))
+
+    def test_broken_file_gives_one_line_naming_file_line_column_and_status_1(self):
+        for name, text, line in BROKEN:
+            with self.subTest(name):
+                write(os.path.join(self.cwd, "broken.form"), text)
+                status, out, err = run(["--check", "broken.form"], self.cwd)
+                self.assertEqual((status, out, err), (1, "", "broken.form:" + line + "\n"))
+
+    def test_usage_errors_say_what_is_wrong_and_exit_2(self):
+        for args, first in USAGE:
+            with self.subTest(" ".join(args) or "no arguments"):
+                status, out, err = run(args, self.cwd)
+                self.assertEqual(status, 2)
+                lines = err.splitlines()
+                self.assertEqual(lines[0], first)
+                self.assertTrue(lines[1].startswith("usage: formc --check FILE..."), err)
+
+    def test_unreadable_inputs_are_named_with_the_reason(self):
+        os.mkdir(os.path.join(self.cwd, "folder.form"))
+        for path, reason in [("missing.form", "No such file or directory"), ("folder.form", "it is a folder")]:
+            with self.subTest(path):
+                status, _, err = run(["--check", path], self.cwd)
+                self.assertEqual((status, err), (1, f"{path}: error: cannot read the file: {reason}\n"))
+
+    def test_every_broken_file_is_reported_and_good_ones_are_silent(self):
+        write(os.path.join(self.cwd, "a.form"), FORM.format("  Lefft = 1\n"))
+        write(os.path.join(self.cwd, "b.form"), FORM.format("  Top = x\n"))
+        status, _, err = run(["--check", "a.form", "good.form", "b.form"], self.cwd)
+        self.assertEqual(status, 1)
+        self.assertEqual(err.splitlines(), [
+            "a.form:2:3: error: in Form1 (TForm1): unknown property 'Lefft'; did you mean 'Left'?",
+            "b.form:2:9: error: in Form1 (TForm1): property 'Top' (Integer): expected an integer, found 'x'",
+        ])
+
+    def test_embed_writes_nothing_for_a_broken_file(self):
+        write(os.path.join(self.cwd, "broken.form"), FORM.format("  Left 1\n"))
+        status, _, err = run(["--embed", "out.cpp", "TFORM1=broken.form"], self.cwd)
+        self.assertEqual(status, 1, err)
+        self.assertFalse(os.path.exists(os.path.join(self.cwd, "out.cpp")))
+
+    def test_embed_rewrites_only_what_changed(self):
+        out = os.path.join(self.cwd, "out.cpp")
+        self.assertEqual(run(["--embed", "out.cpp", "TFORM1=good.form"], self.cwd)[0], 0)
+        with open(out) as f:
+            self.assertIn('{"TFORM1"sv,', f.read())
+        os.utime(out, (1, 1))  # a time no rewrite could leave
+        self.assertEqual(run(["--embed", "out.cpp", "TFORM1=good.form"], self.cwd)[0], 0)
+        self.assertEqual(os.stat(out).st_mtime, 1, "an unchanged output was rewritten")
+
+
+if __name__ == "__main__":
+    FORMC = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
