@@ -162,6 +162,8 @@ class Session:
             message = self.server.communicate()[1].decode("utf-8", "replace")
             raise SessionError("Xvfb did not start: " + (message.strip() or "it named no display"))
         self.name = ":" + number.decode().strip()
+        # Qt wants a private runtime directory and complains on stderr without one.
+        self.runtime_dir = tempfile.mkdtemp(prefix="zanterel-xdg-")
         self.x = xdisplay.Display(self.name)
         self.root = self.x.screen().root
         self.programs = []
@@ -176,6 +178,7 @@ class Session:
         for p in self.programs:
             p.stop()
         self.x.close()
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
         self.server.terminate()
         try:
             self.server.wait(10)
@@ -190,6 +193,10 @@ class Session:
                if k != "WAYLAND_DISPLAY" and not k.startswith("QT_")}
         env["DISPLAY"] = self.name
         env["QT_QPA_PLATFORM"] = "xcb"
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        # A sanitizer build reports leaks in system libraries that are not ours.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+        env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
         env.update(extra)
         return env
 
