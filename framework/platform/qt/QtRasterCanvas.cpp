@@ -13,27 +13,36 @@ namespace {
 
 Qt::PenCapStyle penCap(TStrokeCap cap) {
     switch (cap) {
-        case TStrokeCap::Round: return Qt::RoundCap;
-        case TStrokeCap::Flat: break;
+        case TStrokeCap::Round:
+            return Qt::RoundCap;
+        case TStrokeCap::Flat:
+            break;
     }
     return Qt::FlatCap;
 }
 
 Qt::PenJoinStyle penJoin(TStrokeJoin join) {
     switch (join) {
-        case TStrokeJoin::Round: return Qt::RoundJoin;
-        case TStrokeJoin::Bevel: return Qt::BevelJoin;
-        case TStrokeJoin::Miter: break;
+        case TStrokeJoin::Round:
+            return Qt::RoundJoin;
+        case TStrokeJoin::Bevel:
+            return Qt::BevelJoin;
+        case TStrokeJoin::Miter:
+            break;
     }
     return Qt::MiterJoin;
 }
 
 Qt::PenStyle penStyle(TStrokeDash dash) {
     switch (dash) {
-        case TStrokeDash::Dash: return Qt::DashLine;
-        case TStrokeDash::Dot: return Qt::DotLine;
-        case TStrokeDash::DashDot: return Qt::DashDotLine;
-        case TStrokeDash::Solid: break;
+        case TStrokeDash::Dash:
+            return Qt::DashLine;
+        case TStrokeDash::Dot:
+            return Qt::DotLine;
+        case TStrokeDash::DashDot:
+            return Qt::DashDotLine;
+        case TStrokeDash::Solid:
+            break;
     }
     return Qt::SolidLine;
 }

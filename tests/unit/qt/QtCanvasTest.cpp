@@ -98,18 +98,17 @@ TEST_P(QtStroke, CornerLineIsLightGreenThreeWideWithFlatEnds) {
         for (int x = 0; x < width; ++x) {
             const TPlace at = placeOf(x, y, p1, p2);
             const TAlphaColor got = pixel(x, y);
-            const bool whollyInside = at.Along >= pixelReach && at.Along <= length - pixelReach &&
-                                      at.Across <= halfWidth - pixelReach;
-            const bool whollyOutside = at.Along <= -pixelReach || at.Along >= length + pixelReach ||
-                                       at.Across >= halfWidth + pixelReach;
+            const bool whollyInside =
+                at.Along >= pixelReach && at.Along <= length - pixelReach && at.Across <= halfWidth - pixelReach;
+            const bool whollyOutside =
+                at.Along <= -pixelReach || at.Along >= length + pixelReach || at.Across >= halfWidth + pixelReach;
             if (whollyInside) {
                 ++inside;
                 ASSERT_EQ(got, TAlphaColors::LightGreen)
                     << "pixel (" << x << ", " << y << ") on the line is " << hex(got);
             } else if (whollyOutside) {
-                ASSERT_EQ(got, TAlphaColors::Null) << "pixel (" << x << ", " << y << ") off the line, "
-                                                   << at.Across << " across and " << at.Along
-                                                   << " along, is " << hex(got);
+                ASSERT_EQ(got, TAlphaColors::Null) << "pixel (" << x << ", " << y << ") off the line, " << at.Across
+                                                   << " across and " << at.Along << " along, is " << hex(got);
             } else if ((got >> 24) >= 0x40) {
                 // Partial alpha loses precision in the premultiplied image; allow for it.
                 for (int shift : {16, 8, 0}) {
