@@ -28,7 +28,7 @@ public:
     virtual void DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) = 0;
     // Finishes drawing and shows the result where the surface is on screen.
     virtual void EndScene() = 0;
-    // The unpremultiplied ARGB colour of a device pixel (bitmaps only).
+    // The unpremultiplied ARGB colour of a device pixel of the raster.
     virtual TAlphaColor Pixel(int X, int Y) const = 0;
 };
 
