@@ -5,9 +5,11 @@
 Measured from outside the program, which is run unchanged: this X client
 starts a private Xvfb, watches its root window for new windows
 (SubstructureNotify), and when a window titled "Form1" is mapped it looks at
-the window's pixels each time the DAMAGE extension says something was drawn
-(and every few milliseconds besides) until the window is painted: mostly not
-black, the root's colour, and holding a white area the size of the memo. Then
+the screen where the window stands each time the DAMAGE extension says
+something was drawn (and every 20 ms besides) until the window is painted:
+mostly not black, the root's colour, and holding a white area the size of the
+memo. The screen, not the window, because a toolkit may draw in windows of its
+own inside it. Then
 it reads the process's peak resident memory (VmHWM), closes the window as a
 window manager does (WM_DELETE_WINDOW) and waits for the process to end.
 
@@ -20,6 +22,7 @@ with the baseline pair by pair: the ratio of round i is A_i / baseline_i.
 
 import argparse
 import os
+import random
 import select
 import shlex
 import shutil
@@ -47,21 +50,40 @@ class TXvfb:
     def __init__(self):
         if shutil.which("Xvfb") is None:
             raise BenchError("Xvfb is not installed (Debian package xvfb)")
+        # A display number of its own, away from the low ones other X servers
+        # on this machine take; another try if a server comes up there first.
+        for _ in range(5):
+            number = random.randrange(200, 1000)
+            if os.path.exists(f"/tmp/.X{number}-lock"):
+                continue
+            if self.start(number):
+                return
+        raise BenchError("Xvfb did not start on any of five display numbers")
+
+    def start(self, number):
         read_fd, write_fd = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+            ["Xvfb", f":{number}", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
              "-noreset", "-br", "+extension", "DAMAGE"],
             pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
-        number = b""
-        ready, _, _ = select.select([read_fd], [], [], 20)
-        if ready:
-            number = os.read(read_fd, 16).strip()
+        # The server writes the number, then a line end, and ends itself if
+        # the pipe is closed before both are written.
+        answer = b""
+        deadline = time.monotonic() + 20
+        while not answer.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_fd], [], [], max(0, deadline - time.monotonic()))
+            chunk = os.read(read_fd, 16) if ready else b""
+            if not chunk:
+                break
+            answer += chunk
         os.close(read_fd)
-        if not number:
+        answer = answer.strip()
+        if answer != str(number).encode():
             self.stop()
-            raise BenchError("Xvfb did not start within 20 s")
-        self.name = ":" + number.decode()
+            return False
+        self.name = f":{number}"
+        return True
 
     def stop(self):
         if self.process.poll() is None:
@@ -79,6 +101,7 @@ class TRun:
         self.map_ms = None
         self.frame_ms = None
         self.hwm_kib = None
+        self.cpu_ms = None
         self.exit_code = None
         self.error = None
 
@@ -95,8 +118,10 @@ class TWatcher:
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.has_damage = self.display.has_extension("DAMAGE")
         if self.has_damage:
+            # Damage on the root reports drawing in every window on the screen.
             self.display.damage_query_version()
             self.damage_event = self.display.extension_event.DamageNotify
+            self.root.damage_create(damage.DamageReportNonEmpty)
         self.wm_protocols = self.display.intern_atom("WM_PROTOCOLS")
         self.wm_delete = self.display.intern_atom("WM_DELETE_WINDOW")
         self.net_wm_name = self.display.intern_atom("_NET_WM_NAME")
@@ -120,10 +145,13 @@ class TWatcher:
             return None
 
     def pixels(self, window):
-        """The window's width, height and 32-bit BGRX pixels, or None."""
+        """The width, height and 32-bit BGRX pixels of the screen where the
+        window stands, or None."""
         try:
             geometry = window.get_geometry()
-            image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+            origin = window.translate_coords(self.root, 0, 0)
+            image = self.root.get_image(-origin.x, -origin.y, geometry.width, geometry.height, X.ZPixmap,
+                                        0xFFFFFFFF)
         except error.XError:
             return None
         data = image.data
@@ -140,9 +168,13 @@ class TWatcher:
             return False
         width, height, data = shot
         count = width * height
-        pad = data[3:4]
-        black = data.count(b"\x00\x00\x00" + pad)
-        white = data.count(b"\xff\xff\xff" + pad)
+        # The fourth byte of a pixel is not colour, and need not be the same
+        # all over (Direct2D under Wine leaves alpha in it): cleared, so that
+        # only whole, aligned pixels can match below.
+        pixels = bytearray(data[: 4 * count])
+        pixels[3::4] = bytes(count)
+        black = pixels.count(b"\x00\x00\x00\x00")
+        white = pixels.count(b"\xff\xff\xff\x00")
         return black < count // 10 and white >= MEMO_AREA * 8 // 10
 
     def close(self, window):
@@ -159,8 +191,8 @@ class TWatcher:
         """Starts command, waits for its painted Form1, closes it: one TRun."""
         run = TRun(name)
         self.drain()
-        damages = {}
         target = None
+        mapped = []
         last_look = 0.0
         start = time.perf_counter()
         process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -180,31 +212,34 @@ class TWatcher:
                 check = False
                 while self.display.pending_events():
                     ev = self.display.next_event()
-                    if ev.type == X.CreateNotify and self.has_damage:
-                        try:
-                            damages[ev.window.id] = ev.window.damage_create(damage.DamageReportNonEmpty)
-                        except error.XError:
-                            pass
-                    elif ev.type == X.MapNotify and target is None:
+                    if ev.type == X.MapNotify and target is None:
+                        mapped.append(ev.window)
                         if self.title(ev.window) == TITLE:
                             target = ev.window
                             run.map_ms = (time.perf_counter() - start) * 1000
                             check = True
+                    elif ev.type == X.UnmapNotify and ev.window in mapped:
+                        mapped.remove(ev.window)
                     elif self.has_damage and ev.type == self.damage_event:
-                        if target is not None and ev.drawable.id == target.id:
-                            self.display.damage_subtract(ev.damage)
-                            check = True
+                        self.display.damage_subtract(ev.damage)  # to hear of the next drawing
+                        check = target is not None
                 if target is None:
+                    # A title may come after the window is mapped.
+                    if mapped and time.perf_counter() - last_look > 0.02:
+                        last_look = time.perf_counter()
+                        target = next((w for w in mapped if self.title(w) == TITLE), None)
+                        if target is not None:
+                            run.map_ms = (last_look - start) * 1000
                     continue
                 seen = time.perf_counter()
-                # Without a damage report, look now and then anyway: the report
-                # is lost when the window was drawn before its damage object
-                # existed. Looking costs CPU the program may need, hence rarely.
+                # Without a damage report (no DAMAGE extension), look now and
+                # then anyway. Looking costs CPU the program may need, hence rarely.
                 if check or seen - last_look > 0.02:
                     last_look = seen
                     shot = self.pixels(target)
                     if self.painted(shot):
                         run.frame_ms = (seen - start) * 1000
+                        run.cpu_ms = cpu_ms(process.pid)
                         if snapshot:
                             write_ppm(f"{snapshot}/{name}.ppm", shot)
             time.sleep(settle)
@@ -217,7 +252,6 @@ class TWatcher:
             run.error = str(e)
             stop_group(process)
         finally:
-            # The damage objects go with their windows, which the program's exit destroyed.
             self.display.sync()
         return run
 
@@ -230,6 +264,18 @@ def write_ppm(path, shot):
     rgb[2::3] = data[0::4][: width * height]
     with open(path, "wb") as f:
         f.write(b"P6 %d %d 255\n" % (width, height) + bytes(rgb))
+
+
+def cpu_ms(pid):
+    """The CPU time all the process's threads have run so far, in ms."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    return total / 1e6
 
 
 def peak_rss_kib(pid):
@@ -261,18 +307,20 @@ def summarise(names, baseline, runs, out):
     by_name = {n: [r for r in runs if r.name == n] for n in names}
     base = by_name[baseline]
     out.write("| program | runs | first frame, median (ms) | IQR (ms) | min-max (ms) | mapped, median (ms) "
-              "| peak RSS, median (MiB) | time / baseline, median of pairs (IQR) | RSS - baseline, median (MiB) |\n")
-    out.write("|---|---|---|---|---|---|---|---|---|\n")
+              "| CPU until first frame, median (ms) | peak RSS, median (MiB) "
+              "| time / baseline, median of pairs (IQR) | RSS - baseline, median (MiB) |\n")
+    out.write("|---|---|---|---|---|---|---|---|---|---|\n")
     for n in names:
         rs = by_name[n]
         ok = [r for r in rs if r.error is None]
         failed = len(rs) - len(ok)
         if not ok:
-            out.write(f"| {n} | 0 of {len(rs)} | - | - | - | - | - | - | - |\n")
+            out.write(f"| {n} | 0 of {len(rs)} | - | - | - | - | - | - | - | - |\n")
             continue
         frames = [r.frame_ms for r in ok]
         maps = [r.map_ms for r in ok]
         rss = [r.hwm_kib / 1024 for r in ok if r.hwm_kib is not None]
+        cpu = [r.cpu_ms for r in ok if r.cpu_ms is not None]
         q1, q3 = quartiles(frames)
         pairs = [(a, b) for a, b in zip(rs, base) if a.error is None and b.error is None]
         if n == baseline:
@@ -287,8 +335,9 @@ def summarise(names, baseline, runs, out):
         else:
             ratio = rss_diff = "-"
         count = f"{len(ok)}" + (f" ({failed} failed)" if failed else "")
+        cpu_text = f"{statistics.median(cpu):.1f}" if cpu else "-"
         out.write(f"| {n} | {count} | {statistics.median(frames):.1f} | {q1:.1f}-{q3:.1f} | "
-                  f"{min(frames):.1f}-{max(frames):.1f} | {statistics.median(maps):.1f} | "
+                  f"{min(frames):.1f}-{max(frames):.1f} | {statistics.median(maps):.1f} | {cpu_text} | "
                   f"{statistics.median(rss):.1f} | {ratio} | {rss_diff} |\n")
     for r in runs:
         if r.error:

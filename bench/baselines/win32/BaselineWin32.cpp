@@ -3,8 +3,15 @@
 // control at (120, 56), 137 x 65, in the system's message font. Closing the
 // window ends the program. The benchmark runs it at 96 DPI, where logical
 // units and pixels are the same.
+//
+// Built a second time with BASELINE_DIRECT2D, it paints its background through
+// a Direct2D window render target instead of GDI: what Direct2D alone costs a
+// window at start-up, measured apart from any framework.
 #include <windows.h>
 #include <commctrl.h>
+#ifdef BASELINE_DIRECT2D
+#include <d2d1.h>
+#endif
 
 namespace {
 
@@ -14,8 +21,39 @@ constexpr DWORD EditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES
 HWND memo = nullptr;
 HFONT memoFont = nullptr;
 
+#ifdef BASELINE_DIRECT2D
+ID2D1Factory* factory = nullptr;
+ID2D1HwndRenderTarget* target = nullptr;
+
+void paintWithDirect2D(HWND window) {
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    if (target == nullptr) {
+        RECT client;
+        GetClientRect(window, &client);
+        factory->CreateHwndRenderTarget(
+            D2D1::RenderTargetProperties(),
+            D2D1::HwndRenderTargetProperties(window, D2D1::SizeU(client.right, client.bottom)), &target);
+    }
+    if (target != nullptr) {
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        target->BeginDraw();
+        target->Clear(D2D1::ColorF(GetRValue(face) / 255.0f, GetGValue(face) / 255.0f, GetBValue(face) / 255.0f));
+        target->EndDraw();
+    }
+    EndPaint(window, &paint);
+}
+#endif
+
 LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+#ifdef BASELINE_DIRECT2D
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            paintWithDirect2D(window);
+            return 0;
+#endif
         case WM_SETFOCUS:
             if (memo != nullptr) SetFocus(memo);
             return 0;
@@ -32,6 +70,9 @@ LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+#ifdef BASELINE_DIRECT2D
+    if (FAILED(D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, &factory))) return 1;
+#endif
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
