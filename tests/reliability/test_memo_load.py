@@ -17,127 +17,12 @@ Each case ends with a polite close, exit status 0 and, under the sanitizer
 build, no sanitizer report; SUPPRESSIONS is the LeakSanitizer suppression file.
 """
 
-import hashlib
-import os
-import subprocess
 import sys
-import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e", "linux"))
-from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
-import sanitizers  # noqa: E402
+from memo_session import Failure, MemoWindow, differing, run_cases, wait_for
 
 TITLE = "Form1"
 MEMO = (120, 56, 137, 65)  # x, y, width, height within the client area
-
-
-class Failure(Exception):
-    pass
-
-
-def summary(text):
-    digest = hashlib.sha256(text.encode("utf-8")).hexdigest()[:12]
-    return f"{len(text.encode('utf-8'))} bytes, {text.count(chr(10)) + 1} lines, sha256 {digest}..."
-
-
-class Memo:
-    """Zanterel started on the session, with its memo clicked into."""
-
-    def __init__(self, session, executable, suppressions):
-        self.session = session
-        x = session.x
-        first = x.display.info.min_keycode
-        mapping = x.get_keyboard_mapping(first, x.display.info.max_keycode - first + 1)
-        self.spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]  # see type()
-        self.program = session.start([executable], **sanitizers.environment(suppressions))
-        self.window = session.wait_window(TITLE, self.program, timeout=60)
-        session.wait_painted(self.window)
-        x, y, _, _ = session.geometry(self.window)
-        session.run_tool("xdotool", "mousemove", "--sync", str(x + MEMO[0] + MEMO[2] // 2),
-                         str(y + MEMO[1] + MEMO[3] // 2), "click", "1")
-        time.sleep(0.3)
-
-    def keys(self, *keys):
-        self.session.run_tool("xdotool", "key", "--delay", "80", *keys)
-
-    def type(self, text):
-        """Types text with real key events. Characters the keyboard map lacks
-        are first given spare keycodes of their own: left to xdotool, which
-        rebinds one keycode per character as it types, a character now and
-        then came out lost when the program read a key under the previous
-        binding."""
-        x = self.session.x
-        missing = sorted({c for c in text if not (0x20 <= ord(c) < 0x7F or c == "\n")})
-        if len(missing) > len(self.spare):
-            raise Failure(f"{len(missing)} characters to type, but only {len(self.spare)} spare keycodes")
-        for keycode, char in zip(self.spare, missing):
-            x.change_keyboard_mapping(keycode, [[0x01000000 + ord(char)] * 2])  # the Unicode keysym
-        x.sync()
-        # xdotool types "\n" as the Linefeed key, which an editor ignores; a person presses Return.
-        self.session.run_tool("xdotool", "type", "--delay", "80", text.replace("\n", "\r"), timeout=120)
-
-    def paste(self, text):
-        # xclip stays in the background serving the selection until the memo takes it.
-        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"),
-                       env=self.session.env(), check=True, timeout=30)
-        self.keys("ctrl+v")
-
-    def clipboard(self):
-        try:
-            return self.session.run_tool("xclip", "-o", "-selection", "clipboard", timeout=30)
-        except (SessionError, subprocess.TimeoutExpired):
-            return None
-
-    def expect_text(self, expected, what, timeout=120):
-        """Selects all, copies, and waits for the clipboard to hold expected."""
-        self.keys("ctrl+a", "ctrl+c")
-        got = [None]
-
-        def probe():
-            got[0] = self.clipboard()
-            return got[0] == expected
-        try:
-            wait_for(what, probe, timeout, interval=1.0)
-        except SessionError:
-            found = "nothing" if got[0] is None else summary(got[0])
-            raise Failure(f"{what}: expected {summary(expected)}, the clipboard held {found}")
-        self.keys("ctrl+End")  # the selection goes; the caret stays at the end
-        print(f"ok: {what} ({summary(expected)})")
-
-    def shot(self):
-        x, y, _, _ = self.session.geometry(self.window)
-        return self.session.screenshot(x + MEMO[0], y + MEMO[1], MEMO[2], MEMO[3])
-
-    def settled_shot(self):
-        """The memo's pixels once they stop changing, but for the caret's blink."""
-        last = [None]
-
-        def probe():
-            shot = self.shot()
-            steady = last[0] is not None and differing(shot, last[0]) <= MEMO[3]
-            last[0] = shot
-            return shot if steady else None
-        return wait_for("the memo to settle", probe, 60, interval=0.5)
-
-    def layout(self):
-        """The memo's box within the client area, as the screenshot shows it."""
-        shot = self.session.window_screenshot(self.window)
-        return shot.bounds_of_other_than(shot.most_common_colour())
-
-    def close(self):
-        self.session.close_politely(self.window)
-        status = self.program.wait_exit(60)
-        trouble = sanitizers.problems(status, self.program.output())
-        if trouble or status != 0:
-            raise Failure(f"after a polite close: exit status {status}; " + "; ".join(trouble))
-        print("ok: closed politely, exit status 0, no sanitizer report")
-
-
-def differing(a, b):
-    """How many pixels differ between two screenshots of one size; the caret
-    is at most one column of the memo's height."""
-    return sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3])
 
 
 def paste_1mib(memo):
@@ -159,7 +44,7 @@ def lines_10000(memo):
     bottom = memo.settled_shot()
     memo.keys("ctrl+Home")
     top = memo.settled_shot()
-    if differing(top, bottom) <= MEMO[3]:
+    if differing(top, bottom) <= MEMO[3]:  # no more than the caret's blink
         raise Failure("Ctrl+Home did not scroll the view from the last line to the first")
     memo.keys("ctrl+End")
     if differing(memo.settled_shot(), bottom) > MEMO[3]:
@@ -217,27 +102,18 @@ def window(memo):
     memo.expect_text(text, "resized to 1 x 1 and back, the memo keeps its text, place and size")
 
 
-CASES = {"paste-1mib": paste_1mib, "lines-10000": lines_10000, "scripts": scripts, "window": window}
+def zanterel(case):
+    """A case run on a freshly started Zanterel, ended with a polite close."""
+    def run(session, executable, env):
+        memo = MemoWindow(session, [executable], TITLE, MEMO, env)
+        case(memo)
+        memo.close()
+    return run
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in CASES:
-        sys.exit(__doc__)
-    case, executable, suppressions = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
-    require_tools("Xvfb", "xdotool", "xclip")
-    with Session() as session:
-        try:
-            memo = Memo(session, executable, suppressions)
-            CASES[case](memo)
-            memo.close()
-        except (Failure, SessionError) as e:
-            print("FAILED:", e, file=sys.stderr)
-            for program in session.programs:
-                print(f"--- output of {program.argv[0]}:\n{program.output()[-4000:]}", file=sys.stderr)
-            return 1
-    print("all checks passed")
-    return 0
+CASES = {name: zanterel(case) for name, case in
+         [("paste-1mib", paste_1mib), ("lines-10000", lines_10000), ("scripts", scripts), ("window", window)]}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(__doc__, CASES))

@@ -1,0 +1,180 @@
+"""A program with a memo on a private X server (tests/e2e/linux/xsession.py),
+driven the way a person drives it: real key events, the real clipboard. Each
+run is checked for what no run may show, whichever build made the program: a
+sanitizer report (a leak included) or a death by signal.
+
+The tests here take the arguments CASE EXECUTABLE SUPPRESSIONS; run_cases
+parses them and runs one case on a fresh X server."""
+
+import hashlib
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "linux"))
+from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402,F401
+
+SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                     "SUMMARY: UndefinedBehaviorSanitizer")
+
+
+class Failure(Exception):
+    pass
+
+
+def sanitizer_environment(suppressions):
+    """Sanitizer settings for a program under test: leaks are checked, with
+    the toolkit's own allocations suppressed; no run leaves a core dump."""
+    return {
+        "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=0:disable_coredump=1",
+        "LSAN_OPTIONS": f"suppressions={suppressions}:print_suppressions=0",
+        "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
+    }
+
+
+def expect_clean_exit(program, timeout, expected_status):
+    """Waits for program to end; fails unless it ends with expected_status,
+    by no signal, with no sanitizer report. Returns its output."""
+    status = program.wait_exit(timeout)
+    output = program.output()
+    trouble = [f"a sanitizer report ({r!r})" for r in SANITIZER_REPORTS if r in output]
+    if status < 0:
+        trouble.append(f"killed by signal {signal.Signals(-status).name}")
+    if status != expected_status:
+        trouble.append(f"exit status {status}, expected {expected_status}")
+    if trouble:
+        raise Failure("; ".join(trouble))
+    print(f"ok: exit status {status}, no signal, no sanitizer report")
+    return output
+
+
+def expect_lines(output, lines):
+    have = output.splitlines()
+    for line in lines:
+        if line not in have:
+            raise Failure(f"expected the line {line!r} on stderr")
+        print("ok:", line)
+
+
+def summary(text):
+    digest = hashlib.sha256(text.encode("utf-8")).hexdigest()[:12]
+    return f"{len(text.encode('utf-8'))} bytes, {text.count(chr(10)) + 1} lines, sha256 {digest}..."
+
+
+def differing(a, b):
+    """How many pixels differ between two screenshots of one size."""
+    return sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3])
+
+
+class MemoWindow:
+    """A program started on the session, its window titled title, and the
+    memo at box (x, y, width, height within the client area) clicked into."""
+
+    def __init__(self, session, argv, title, box, env):
+        self.session, self.box = session, box
+        x = session.x
+        first = x.display.info.min_keycode
+        mapping = x.get_keyboard_mapping(first, x.display.info.max_keycode - first + 1)
+        self.spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]  # see type()
+        self.program = session.start(argv, **env)
+        self.window = session.wait_window(title, self.program, timeout=60)
+        session.wait_painted(self.window)
+        wx, wy, _, _ = session.geometry(self.window)
+        session.run_tool("xdotool", "mousemove", "--sync", str(wx + box[0] + box[2] // 2),
+                         str(wy + box[1] + box[3] // 2), "click", "1")
+        time.sleep(0.3)
+
+    def keys(self, *keys):
+        self.session.run_tool("xdotool", "key", "--delay", "80", *keys)
+
+    def type(self, text):
+        """Types text with real key events. Characters the keyboard map lacks
+        are first given spare keycodes of their own: left to xdotool, which
+        rebinds one keycode per character as it types, a character now and
+        then came out lost when the program read a key under the previous
+        binding."""
+        x = self.session.x
+        missing = sorted({c for c in text if not (0x20 <= ord(c) < 0x7F or c == "\n")})
+        if len(missing) > len(self.spare):
+            raise Failure(f"{len(missing)} characters to type, but only {len(self.spare)} spare keycodes")
+        for keycode, char in zip(self.spare, missing):
+            x.change_keyboard_mapping(keycode, [[0x01000000 + ord(char)] * 2])  # the Unicode keysym
+        x.sync()
+        # xdotool types "\n" as the Linefeed key, which an editor ignores; a person presses Return.
+        self.session.run_tool("xdotool", "type", "--delay", "80", text.replace("\n", "\r"), timeout=120)
+
+    def paste(self, text):
+        # xclip stays in the background serving the selection until the memo takes it.
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"),
+                       env=self.session.env(), check=True, timeout=30)
+        self.keys("ctrl+v")
+
+    def clipboard(self):
+        try:
+            return self.session.run_tool("xclip", "-o", "-selection", "clipboard", timeout=30)
+        except (SessionError, subprocess.TimeoutExpired):
+            return None
+
+    def expect_text(self, expected, what, timeout=120):
+        """Selects all, copies, and waits for the clipboard to hold expected;
+        then puts the caret back at the end."""
+        self.keys("ctrl+a", "ctrl+c")
+        got = [None]
+
+        def probe():
+            got[0] = self.clipboard()
+            return got[0] == expected
+        try:
+            wait_for(what, probe, timeout, interval=1.0)
+        except SessionError:
+            found = "nothing" if got[0] is None else summary(got[0])
+            raise Failure(f"{what}: expected {summary(expected)}, the clipboard held {found}")
+        self.keys("ctrl+End")
+        print(f"ok: {what} ({summary(expected)})")
+
+    def shot(self):
+        wx, wy, _, _ = self.session.geometry(self.window)
+        return self.session.screenshot(wx + self.box[0], wy + self.box[1], self.box[2], self.box[3])
+
+    def settled_shot(self):
+        """The memo's pixels once they stop changing, but for the caret's
+        blink: at most one column of the memo's height."""
+        last = [None]
+
+        def probe():
+            shot = self.shot()
+            steady = last[0] is not None and differing(shot, last[0]) <= self.box[3]
+            last[0] = shot
+            return shot if steady else None
+        return wait_for("the memo to settle", probe, 60, interval=0.5)
+
+    def layout(self):
+        """The memo's box within the client area, as the screenshot shows it."""
+        shot = self.session.window_screenshot(self.window)
+        return shot.bounds_of_other_than(shot.most_common_colour())
+
+    def close(self):
+        """Closes the window politely; returns the program's output."""
+        self.session.close_politely(self.window)
+        return expect_clean_exit(self.program, 60, 0)
+
+
+def run_cases(doc, cases):
+    """The main of a test script: CASE EXECUTABLE SUPPRESSIONS; each case is
+    called with the session, the executable and the sanitizer environment."""
+    if len(sys.argv) != 4 or sys.argv[1] not in cases:
+        sys.exit(doc)
+    case, executable, suppressions = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    require_tools("Xvfb", "xdotool", "xclip")
+    with Session() as session:
+        try:
+            cases[case](session, executable, sanitizer_environment(suppressions))
+        except (Failure, SessionError) as e:
+            print("FAILED:", e, file=sys.stderr)
+            for program in session.programs:
+                print(f"--- output of {program.argv[0]}:\n{program.output()[-4000:]}", file=sys.stderr)
+            return 1
+    print("all checks passed")
+    return 0
