@@ -1,0 +1,276 @@
+#include "FormPeer.h"
+
+#include <string>
+
+#include "CallbackGuard.h"
+#include "Dpi.h"
+#include "WideText.h"
+#include "Win32Platform.h"
+#include "framework/Errors.h"
+#include "framework/Form.h"
+
+namespace framework::win32 {
+namespace {
+
+constexpr wchar_t WindowClass[] = L"ZanterelForm";
+// Children are clipped so the scene, drawn over the whole client area, never
+// paints over a native control.
+constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD FormExStyle = 0;
+
+// Where a window goes: its whole rectangle in device pixels, and the DPI of
+// the monitor that rectangle was measured for.
+struct TPlacement {
+    RECT Window;
+    UINT Dpi;
+};
+
+// Finds the monitor that holds a point given in logical units. A monitor's
+// logical area keeps its origin and shrinks its size by its own scale, the
+// way the desktop looks to a program that works in logical units.
+struct TMonitorSearch {
+    POINT Logical;
+    bool Found = false;
+    UINT Dpi = BaseDpi;
+    POINT Device{};
+};
+
+BOOL CALLBACK searchMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
+    auto& search = *reinterpret_cast<TMonitorSearch*>(Data);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(Monitor, &info)) return TRUE;
+    const UINT dpi = monitorDpi(Monitor);
+    const RECT& area = info.rcMonitor;
+    const long dx = search.Logical.x - area.left;
+    const long dy = search.Logical.y - area.top;
+    if (dx < 0 || dy < 0 || toPixels(dx, dpi) >= area.right - area.left || toPixels(dy, dpi) >= area.bottom - area.top)
+        return TRUE;
+    search.Found = true;
+    search.Dpi = dpi;
+    search.Device = {area.left + toPixels(dx, dpi), area.top + toPixels(dy, dpi)};
+    return FALSE;
+}
+
+SIZE windowSizeFor(const TForm& Form, UINT Dpi) {
+    RECT frame{0, 0, toPixels(Form.ClientWidth, Dpi), toPixels(Form.ClientHeight, Dpi)};
+    clientToWindowRect(frame, FormStyle, FormExStyle, Dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+TPlacement placeWindow(const TForm& Form) {
+    const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (Form.Position == TFormPosition::Designed) {
+        TMonitorSearch search{{Form.Left, Form.Top}};
+        EnumDisplayMonitors(nullptr, nullptr, searchMonitor, reinterpret_cast<LPARAM>(&search));
+        if (!search.Found) {
+            // Off every monitor: measure from the primary one, whose origin is (0, 0).
+            search.Dpi = monitorDpi(primary);
+            search.Device = {toPixels(Form.Left, search.Dpi), toPixels(Form.Top, search.Dpi)};
+        }
+        const SIZE size = windowSizeFor(Form, search.Dpi);
+        return {{search.Device.x, search.Device.y, search.Device.x + size.cx, search.Device.y + size.cy}, search.Dpi};
+    }
+    const UINT dpi = monitorDpi(primary);
+    const SIZE size = windowSizeFor(Form, dpi);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(primary, &info);
+    const RECT& work = info.rcWork;
+    const long left = work.left + (work.right - work.left - size.cx) / 2;
+    const long top = work.top + (work.bottom - work.top - size.cy) / 2;
+    return {{left, top, left + size.cx, top + size.cy}, dpi};
+}
+
+HICON loadMainIcon(int SizeMetric) {
+    // The executable's own icon when it carries one; otherwise Windows' default.
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                         GetSystemMetrics(SizeMetric), GetSystemMetrics(SizeMetric), LR_SHARED));
+}
+
+TAlphaColor windowBackground() {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    return 0xFF000000u | static_cast<TAlphaColor>(GetRValue(face)) << 16 | static_cast<TAlphaColor>(GetGValue(face)) << 8 |
+           GetBValue(face);
+}
+
+std::string lastErrorText() {
+    return "error " + std::to_string(GetLastError());
+}
+
+}  // namespace
+
+TWin32FormPeer::TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {
+    static const ATOM windowClass = [] {
+        WNDCLASSEXW description{};
+        description.cbSize = sizeof description;
+        description.lpfnWndProc = windowProc;
+        description.hInstance = GetModuleHandleW(nullptr);
+        description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        description.hIcon = loadMainIcon(SM_CXICON);
+        description.hIconSm = loadMainIcon(SM_CXSMICON);
+        description.lpszClassName = WindowClass;
+        return RegisterClassExW(&description);
+    }();
+    if (windowClass == 0) throw TPlatformError("cannot register the window class of forms (" + lastErrorText() + ")");
+
+    const TPlacement place = placeWindow(form_);
+    dpi_ = place.Dpi;
+    const std::wstring caption = toUtf16(form_.Caption());
+    CreateWindowExW(FormExStyle, WindowClass, caption.c_str(), FormStyle, place.Window.left, place.Window.top,
+                    place.Window.right - place.Window.left, place.Window.bottom - place.Window.top, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), this);  // WM_NCCREATE stores the handle in window_
+    if (window_ == nullptr)
+        throw TPlatformError("cannot make the window of form '" + form_.Name() + "' (CreateWindowEx, " +
+                             lastErrorText() + ")");
+    // Windows may have put the window on a monitor of another DPI than the one
+    // its place was measured on: size it for the DPI it has.
+    if (const UINT actual = windowDpi(window_); actual != dpi_) {
+        dpi_ = actual;
+        const SIZE size = windowSizeFor(form_, dpi_);
+        SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+TWin32FormPeer::~TWin32FormPeer() {
+    if (window_ == nullptr) return;
+    // The peer is going: messages sent while the window is destroyed must not
+    // reach it.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+}
+
+void TWin32FormPeer::SetCaption(std::string_view Caption) {
+    SetWindowTextW(window_, toUtf16(Caption).c_str());
+}
+
+void TWin32FormPeer::Show() {
+    ShowWindow(window_, SW_SHOW);
+    UpdateWindow(window_);
+}
+
+void TWin32FormPeer::Hide() {
+    ShowWindow(window_, SW_HIDE);
+}
+
+float TWin32FormPeer::Scale() const {
+    return static_cast<float>(dpi_) / BaseDpi;
+}
+
+std::unique_ptr<TCanvasPeer> TWin32FormPeer::CreateCanvas() {
+    backBuffer();
+    // A finished scene is shown at the next paint. The handle is copied: the
+    // canvas may outlive the window.
+    return std::make_unique<TD2DCanvasPeer>(backBuffer_, [window = window_] { InvalidateRect(window, nullptr, FALSE); });
+}
+
+TRasterSurface& TWin32FormPeer::backBuffer() {
+    if (backBuffer_ == nullptr) {
+        RECT client{};
+        GetClientRect(window_, &client);
+        // Transparent: the scene is a layer over the window's background, so
+        // what it holds is only what was drawn on it.
+        backBuffer_ = std::make_shared<TRasterSurface>(platform_.Direct2D(), client.right, client.bottom, dpi_,
+                                                       TAlphaColors::Null);
+    }
+    return *backBuffer_;
+}
+
+LRESULT CALLBACK TWin32FormPeer::windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+    if (Message == WM_NCCREATE) {
+        auto* peer = static_cast<TWin32FormPeer*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
+        peer->window_ = Window;
+        SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+        enableFrameScaling(Window);
+    }
+    auto* peer = reinterpret_cast<TWin32FormPeer*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+    if (peer == nullptr) return DefWindowProcW(Window, Message, WParam, LParam);
+    return peer->handleMessage(Message, WParam, LParam);
+}
+
+LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam) {
+    const HWND window = window_;
+    switch (Message) {
+        case WM_CLOSE:
+            // The form decides what closing means; the main form ends the
+            // application, which destroys the window.
+            runGuarded(&form_, [this] { form_.PeerCloseRequested(); });
+            return 0;
+        case WM_DPICHANGED:
+            takeDpi(HIWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
+            return 0;
+        case WM_SIZE:
+            if (WParam != SIZE_MINIMIZED) followClientSize();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // the back buffer covers the whole client area
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_COMMAND:
+            if (LParam != 0) {
+                SendMessageW(reinterpret_cast<HWND>(LParam), ReflectedCommand, WParam, LParam);
+                return 0;
+            }
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(WParam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                if (focus != nullptr && IsChild(window, focus)) lastFocus_ = focus;
+            }
+            break;
+        case WM_SETFOCUS:
+            focusControl();
+            return 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            window_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, Message, WParam, LParam);
+}
+
+void TWin32FormPeer::takeDpi(UINT NewDpi, const RECT& Suggested) {
+    dpi_ = NewDpi;
+    // Exactly the rectangle Windows suggests: it keeps the window under the
+    // pointer while it is dragged from one monitor to another.
+    SetWindowPos(window_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    followClientSize();  // the size may be the same, the DPI is not
+    runGuarded(&form_, [this] { form_.PeerScaleChanged(); });
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void TWin32FormPeer::followClientSize() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (backBuffer_ != nullptr)
+        runGuarded(&form_, [&] { backBuffer_->Resize(client.right, client.bottom, dpi_); });
+}
+
+void TWin32FormPeer::paint() {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(window_, &paint);
+    if (!paintFailed_) {
+        paintFailed_ = !runGuarded(&form_, [&] {
+            if (presenter_ == nullptr) presenter_ = std::make_unique<TWindowPresenter>(platform_.Direct2D());
+            RECT client{};
+            GetClientRect(window_, &client);
+            presenter_->Present(dc, client, backBuffer(), windowBackground());
+        });
+    }
+    // After a failure, reported once, the window is painted plainly: another
+    // report at every paint would bury the person in messages.
+    if (paintFailed_) FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+    EndPaint(window_, &paint);
+}
+
+void TWin32FormPeer::focusControl() {
+    HWND target = lastFocus_;
+    if (target == nullptr || !IsChild(window_, target)) target = GetNextDlgTabItem(window_, nullptr, FALSE);
+    if (target != nullptr) SetFocus(target);
+}
+
+}  // namespace framework::win32

@@ -1,0 +1,56 @@
+// TWin32FormPeer: a form's top-level window. Its client area is the form's
+// logical size at the DPI of the monitor it stands on; it shows the form's
+// scene from a back buffer and follows WM_DPICHANGED.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "Direct2D.h"
+#include "platform/Platform.h"
+
+namespace framework::win32 {
+
+class TWin32Platform;
+
+// Sent by a form's window to the child control whose WM_COMMAND notification
+// it received, with the same parameters, so each control handles its own.
+inline constexpr UINT ReflectedCommand = WM_APP + 1;
+
+class TWin32FormPeer final : public TFormPeer {
+public:
+    // Makes the window, hidden, at the form's designed place and size.
+    // Raises TPlatformError.
+    TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm);
+    ~TWin32FormPeer() override;
+
+    void SetCaption(std::string_view Caption) override;
+    void Show() override;
+    void Hide() override;
+    float Scale() const override;
+    std::unique_ptr<TCanvasPeer> CreateCanvas() override;
+
+    HWND Handle() const { return window_; }
+    UINT Dpi() const { return dpi_; }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+    LRESULT handleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
+    void takeDpi(UINT NewDpi, const RECT& Suggested);
+    void followClientSize();
+    void paint();
+    TRasterSurface& backBuffer();
+    void focusControl();
+
+    TWin32Platform& platform_;
+    TForm& form_;
+    HWND window_ = nullptr;
+    UINT dpi_ = BaseDpi;
+    HWND lastFocus_ = nullptr;  // the control to give the focus back to
+    bool paintFailed_ = false;
+    std::shared_ptr<TRasterSurface> backBuffer_;
+    std::unique_ptr<TWindowPresenter> presenter_;
+};
+
+}  // namespace framework::win32

@@ -1,0 +1,138 @@
+#include "Win32Platform.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Dpi.h"
+#include "FormPeer.h"
+#include "MemoPeer.h"
+#include "SystemLibraries.h"
+#include "WideText.h"
+#include "framework/Errors.h"
+
+namespace framework {
+
+std::unique_ptr<TPlatform> CreatePlatform() {
+    // Before anything loads a DLL on demand.
+    win32::restrictDllSearchToSystem();
+    win32::becomeDpiAware();
+    return std::make_unique<win32::TWin32Platform>();
+}
+
+}  // namespace framework
+
+namespace framework::win32 {
+namespace {
+
+// The executable's name without its folder and extension, for captions.
+std::wstring programName() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path, length > 0 && length < MAX_PATH ? length : 0);
+    name.erase(0, name.find_last_of(L"\\/") + 1);
+    if (const auto dot = name.rfind(L'.'); dot != std::wstring::npos) name.erase(dot);
+    return name.empty() ? L"Error" : name;
+}
+
+// Also writes the message where a console or a redirected stream is
+// attached; a GUI program started from Explorer has none.
+void writeToStandardError(std::string_view Message) {
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+    const std::string line = std::string(Message) + "\n";
+    DWORD written = 0;
+    WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+}  // namespace
+
+TWin32Platform::TWin32Platform() {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    if (FAILED(com)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(com));
+        throw TPlatformError(std::string("cannot initialise COM on the GUI thread (HRESULT ") + code + ")");
+    }
+    comInitialized_ = true;
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES;
+    if (!InitCommonControlsEx(&controls)) {
+        CoUninitialize();
+        throw TPlatformError("cannot initialise the common controls (InitCommonControlsEx)");
+    }
+}
+
+TWin32Platform::~TWin32Platform() {
+    direct2D_.reset();  // COM objects go before COM does
+    if (comInitialized_) CoUninitialize();
+}
+
+void TWin32Platform::RunLoop() {
+    MSG message;
+    for (;;) {
+        const BOOL result = GetMessageW(&message, nullptr, 0, 0);
+        if (result == 0) return;  // WM_QUIT: Quit was called
+        if (result == -1)
+            throw TPlatformError("the message loop failed (GetMessage, error " + std::to_string(GetLastError()) + ")");
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void TWin32Platform::Quit() {
+    // Also works before RunLoop starts: the loop then returns at once.
+    PostQuitMessage(0);
+}
+
+std::unique_ptr<TFormPeer> TWin32Platform::CreateFormPeer(TForm& Form) {
+    return std::make_unique<TWin32FormPeer>(*this, Form);
+}
+
+std::unique_ptr<TMemoPeer> TWin32Platform::CreateMemoPeer(TMemo& Memo, TFormPeer& Parent) {
+    return std::make_unique<TWin32MemoPeer>(Memo, static_cast<TWin32FormPeer&>(Parent));
+}
+
+std::unique_ptr<TCanvasPeer> TWin32Platform::CreateBitmapCanvas(int Width, int Height) {
+    // A bitmap's pixels are its logical units, and it starts transparent.
+    return std::make_unique<TD2DCanvasPeer>(
+        std::make_shared<TRasterSurface>(Direct2D(), Width, Height, BaseDpi, TAlphaColor{0}));
+}
+
+void TWin32Platform::ShowError(std::string_view Message) {
+    // Reached from catch blocks and from the end of the process, perhaps with
+    // no window at all: it must neither raise nor need a window.
+    try {
+        writeToStandardError(Message);
+        const std::wstring text = toUtf16(Message);
+        const HWND owner = GetActiveWindow();
+        MessageBoxW(owner, text.c_str(), programName().c_str(),
+                    MB_OK | MB_ICONERROR | (owner == nullptr ? MB_TASKMODAL : 0u));
+    } catch (...) {
+        MessageBoxW(nullptr, L"An error occurred, and its message could not be shown.", nullptr,
+                    MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    }
+}
+
+std::optional<std::string_view> TWin32Platform::FindDescription(std::string_view Name) {
+    const std::wstring name = toUtf16(Name);
+    const HRSRC resource = FindResourceW(nullptr, name.c_str(), RT_RCDATA);
+    if (resource == nullptr) return std::nullopt;
+    const HGLOBAL loaded = LoadResource(nullptr, resource);
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (data == nullptr)
+        throw TPlatformError("the resource " + std::string(Name) + " is in the executable but cannot be loaded (error " +
+                             std::to_string(GetLastError()) + ")");
+    // Resources stay mapped for as long as the executable does.
+    return std::string_view(static_cast<const char*>(data), SizeofResource(nullptr, resource));
+}
+
+TDirect2D& TWin32Platform::Direct2D() {
+    if (direct2D_ == nullptr) direct2D_ = std::make_unique<TDirect2D>();
+    return *direct2D_;
+}
+
+}  // namespace framework::win32

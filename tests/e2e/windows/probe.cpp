@@ -1,0 +1,121 @@
+// probe: looks at a running program's window from outside, through the
+// Win32 API, for the end-to-end tests; and sends it WM_DPICHANGED, which
+// Wine never sends since it does not move windows between monitors.
+//
+//   probe info TITLE           the window, its client area, DPI and memo
+//   probe dpichange TITLE DPI  what Windows sends when the window moves to a
+//                              monitor of DPI: the new DPI and a suggested
+//                              rectangle for the same logical client size
+//
+// Prints key=value lines; exits 1 with a message when the window is missing.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+int fail(const char* message) {
+    std::fprintf(stderr, "probe: %s\n", message);
+    return 1;
+}
+
+// The first edit control among the window's children. Compared by name: the
+// common controls 6 register the class under a versioned name ending "!Edit".
+BOOL CALLBACK findEditChild(HWND child, LPARAM found) {
+    wchar_t name[64]{};
+    GetClassNameW(child, name, 64);
+    const wchar_t* bang = std::wcsrchr(name, L'!');
+    if (_wcsicmp(bang != nullptr ? bang + 1 : name, L"Edit") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+HWND findEdit(HWND window) {
+    HWND edit = nullptr;
+    EnumChildWindows(window, findEditChild, reinterpret_cast<LPARAM>(&edit));
+    return edit;
+}
+
+void printRect(const char* key, const RECT& r) {
+    std::printf("%s=%ld,%ld,%ld,%ld\n", key, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The height of a line of the edit control's text, in pixels: it follows
+// the control's font. Sets the text to two lines to measure it.
+int lineHeight(HWND edit) {
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"A\r\nB"));
+    const LRESULT first = SendMessageW(edit, EM_POSFROMCHAR, 0, 0);
+    const LRESULT second = SendMessageW(edit, EM_POSFROMCHAR, 3, 0);
+    return static_cast<short>(HIWORD(second)) - static_cast<short>(HIWORD(first));
+}
+
+int info(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    printRect("window", frame);
+    std::printf("client=%ld,%ld,%ld,%ld\n", origin.x, origin.y, client.right, client.bottom);
+    const HWND edit = findEdit(window);
+    if (edit == nullptr) return fail("the window holds no edit control");
+    RECT memo{};
+    GetWindowRect(edit, &memo);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&memo), 2);
+    printRect("memo", memo);
+    std::printf("line_height=%d\n", lineHeight(edit));
+    return 0;
+}
+
+// The rectangle Windows suggests keeps the window's place and holds the
+// client area scaled to the new DPI inside the frame the window will have.
+// Wine draws every frame at the system DPI, whatever the window's DPI, so
+// that frame is the one the window has now.
+//
+// Windows passes the rectangle by pointer; for another process it must lie
+// in that process's memory.
+int dpiChange(HWND window, UINT dpi) {
+    using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+    const auto getDpi = reinterpret_cast<TGetDpiForWindow>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpi == nullptr) return fail("this Windows has no per-monitor DPI functions");
+    const UINT oldDpi = getDpi(window);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT client{};
+    GetClientRect(window, &client);
+    const int frameWidth = frame.right - frame.left - client.right;
+    const int frameHeight = frame.bottom - frame.top - client.bottom;
+    const RECT suggested{frame.left, frame.top,
+                         frame.left + frameWidth + MulDiv(client.right, static_cast<int>(dpi), static_cast<int>(oldDpi)),
+                         frame.top + frameHeight + MulDiv(client.bottom, static_cast<int>(dpi), static_cast<int>(oldDpi))};
+
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) return fail("cannot open the window's process");
+    void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote == nullptr || !WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr))
+        return fail("cannot write the suggested rectangle into the window's process");
+    printRect("suggested", suggested);
+    std::fflush(stdout);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return info(window);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) return fail("usage: probe info TITLE | probe dpichange TITLE DPI");
+    const HWND window = FindWindowW(nullptr, argv[2]);
+    if (window == nullptr) return fail("no window has that title");
+    if (std::wcscmp(argv[1], L"info") == 0) return info(window);
+    if (std::wcscmp(argv[1], L"dpichange") == 0 && argc == 4)
+        return dpiChange(window, static_cast<UINT>(std::wcstoul(argv[3], nullptr, 10)));
+    return fail("usage: probe info TITLE | probe dpichange TITLE DPI");
+}

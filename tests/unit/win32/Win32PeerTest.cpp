@@ -1,0 +1,165 @@
+// What the Win32 backend adds to the shared backend tests: logical units
+// rounded to pixels, the form's window and its memo at 96 DPI and after
+// WM_DPICHANGED, the edit control's limits and keys, and the TFORM1 resource.
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Dpi.h"
+#include "FormPeer.h"
+#include "MemoPeer.h"
+#include "framework/Application.h"
+#include "framework/Form.h"
+#include "framework/Memo.h"
+#include "platform/Platform.h"
+
+using namespace framework;
+
+namespace {
+
+struct TRoundCase {
+    double Logical;
+    UINT Dpi;
+    int Pixels;
+};
+
+class ToPixels : public ::testing::TestWithParam<TRoundCase> {};
+
+// Halves round away from zero: 137 x 1.5 = 205.5 -> 206, and -0.5 -> -1.
+TEST_P(ToPixels, RoundsHalfAwayFromZero) {
+    const TRoundCase& c = GetParam();
+    EXPECT_EQ(win32::toPixels(c.Logical, c.Dpi), c.Pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ToPixels,
+                         ::testing::Values(TRoundCase{137, 144, 206}, TRoundCase{65, 144, 98},
+                                           TRoundCase{120, 144, 180}, TRoundCase{368, 144, 552},
+                                           TRoundCase{137, 96, 137}, TRoundCase{-1.0 / 3, 144, -1},
+                                           TRoundCase{0.5, 96, 1}, TRoundCase{-0.5, 96, -1},
+                                           TRoundCase{10, 120, 13}));
+
+struct TShownForm {
+    TForm Form{nullptr};
+    TMemo* Memo = new TMemo(&Form);  // owned by the form
+
+    TShownForm() {
+        Form.Left = 750;
+        Form.Top = 360;
+        Form.ClientWidth = 368;
+        Form.ClientHeight = 180;
+        Form.Position = TFormPosition::Designed;
+        Form.SetCaption("Form1");
+        Memo->Position = {120, 56};
+        Memo->Size = {137, 65, false};
+        Memo->SetParent(&Form);
+        Form.Show();
+    }
+    HWND Window() const { return static_cast<win32::TWin32FormPeer*>(Form.Peer())->Handle(); }
+    HWND Edit() const { return static_cast<win32::TWin32MemoPeer*>(Memo->Peer())->Handle(); }
+};
+
+// The client area's size, and a child's rectangle within it.
+RECT clientRect(HWND Window) {
+    RECT r{};
+    GetClientRect(Window, &r);
+    return r;
+}
+
+RECT childRect(HWND Child) {
+    RECT r{};
+    GetWindowRect(Child, &r);
+    MapWindowPoints(nullptr, GetParent(Child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+LONG fontHeight(HWND Window) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+}
+
+#define EXPECT_RECT(r, x, y, w, h)                                                      \
+    EXPECT_EQ((std::to_string((r).left) + "," + std::to_string((r).top) + " " +         \
+               std::to_string((r).right - (r).left) + "x" + std::to_string((r).bottom - (r).top)), \
+              (std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h)))
+
+// These tests run with Wine's screen at 96 DPI.
+TEST(Win32Form, WindowAndMemoStandAtTheirLogicalPlaceAndSize) {
+    TShownForm shown;
+    ASSERT_EQ(win32::windowDpi(shown.Window()), 96u);
+    RECT window{};
+    GetWindowRect(shown.Window(), &window);
+    EXPECT_EQ(window.left, 750);
+    EXPECT_EQ(window.top, 360);
+    EXPECT_RECT(clientRect(shown.Window()), 0, 0, 368, 180);
+    EXPECT_RECT(childRect(shown.Edit()), 120, 56, 137, 65);
+    wchar_t title[16]{};
+    GetWindowTextW(shown.Window(), title, 16);
+    EXPECT_STREQ(title, L"Form1");
+}
+
+// Windows sends WM_DPICHANGED when the window moves to a monitor of another
+// DPI; Wine never moves it, so the test sends what Windows would.
+TEST(Win32Form, DpiChangeTakesTheSuggestedRectangleAndRelaysTheMemo) {
+    TShownForm shown;
+    const LONG fontAt96 = fontHeight(shown.Edit());
+    ASSERT_LT(fontAt96, 0) << "the message font is given by its character height";
+
+    // Windows suggests the client area at the new DPI inside the frame the
+    // window will have. Wine draws frames at the system DPI whatever the
+    // window's, so that frame is the one the window has now.
+    RECT window{};
+    GetWindowRect(shown.Window(), &window);
+    const RECT client = clientRect(shown.Window());
+    const RECT suggested{400, 300, 400 + (window.right - window.left - client.right) + 552,
+                         300 + (window.bottom - window.top - client.bottom) + 270};
+    SendMessageW(shown.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+
+    GetWindowRect(shown.Window(), &window);
+    EXPECT_TRUE(EqualRect(&window, &suggested)) << "the window takes exactly the suggested rectangle";
+    EXPECT_RECT(clientRect(shown.Window()), 0, 0, 552, 270);
+    EXPECT_RECT(childRect(shown.Edit()), 180, 84, 206, 98);
+    EXPECT_EQ(shown.Form.Peer()->Scale(), 1.5f);
+    EXPECT_NEAR(fontHeight(shown.Edit()), fontAt96 * 3 / 2, 1) << "the memo's font is remade for 144 DPI";
+    // The scene keeps its logical size.
+    EXPECT_FLOAT_EQ(shown.Form.Canvas()->Width(), 368);
+    EXPECT_FLOAT_EQ(shown.Form.Canvas()->Height(), 180);
+}
+
+TEST(Win32Memo, HoldsMoreThanThe32KDefault) {
+    TShownForm shown;
+    std::string text;
+    while (text.size() <= 40000) text += "0123456789abcdef\n";  // short lines: wrapping stays cheap
+    shown.Memo->SetText(text);
+    EXPECT_EQ(shown.Memo->Text().size(), text.size());
+}
+
+TEST(Win32Memo, CtrlASelectsAllTheText) {
+    TShownForm shown;
+    shown.Memo->SetText("one\ntwo");
+    SendMessageW(shown.Edit(), EM_SETSEL, 2, 2);
+    SendMessageW(shown.Edit(), WM_CHAR, 0x01, 0);  // what Ctrl+A types
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(shown.Edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 8u) << "\"one\\r\\ntwo\" is 8 characters in the control";
+}
+
+// The executable carries Unit1.form unchanged as the RCDATA resource TFORM1.
+TEST(Win32Resources, TForm1IsTheFormDescriptionAsItIs) {
+    std::ifstream file(ZANTEREL_FORM_FILE, std::ios::binary);
+    ASSERT_TRUE(file) << "cannot read " << ZANTEREL_FORM_FILE;
+    std::ostringstream text;
+    text << file.rdbuf();
+    const auto found = Application->Platform().FindDescription("TFORM1");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(std::string(*found), text.str());
+    EXPECT_FALSE(Application->Platform().FindDescription("TFORM2").has_value());
+}
+
+}  // namespace
