@@ -10,7 +10,7 @@ if(failed)
 endif()
 
 set(expected bin/Zanterel share/applications/${ID}.desktop share/metainfo/${ID}.metainfo.xml
-    share/icons/hicolor/scalable/apps/${ID}.svg)
+    share/icons/hicolor/scalable/apps/${ID}.svg share/man/man1/Zanterel.1.gz)
 foreach(size IN LISTS ICON_SIZES)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${ID}.png)
 endforeach()

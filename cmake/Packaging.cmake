@@ -1,0 +1,89 @@
+# How Zanterel is packaged with CPack (`cpack` in the build folder): a Debian package on
+# Linux, a portable .zip holding Zanterel.exe on Windows. Name, version, description and
+# homepage come from the project; the files are those the install rules put in place.
+if(NOT TARGET Zanterel)
+  return()
+endif()
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The ${PROJECT_NAME} developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${ZANTEREL_HOMEPAGE}")
+# The Linux preset builds with debug information; a package carries the program only.
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32)
+  endif()
+  include(CPack)
+else()
+  include(GNUInstallDirs)
+  string(TOLOWER ${PROJECT_NAME} zanterel_deb_name)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_PACKAGE_NAME ${zanterel_deb_name})
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # zanterel_<version>_<architecture>.deb
+  # dpkg-shlibdeps (dpkg-dev) reads the libraries the executable links against and
+  # names the Debian packages, with minimum versions, that provide them.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  string(REGEX REPLACE "^https?://([^/]+).*" "\\1" zanterel_domain "${ZANTEREL_HOMEPAGE}")
+  set(ZANTEREL_MAINTAINER "${CPACK_PACKAGE_VENDOR} <maintainers@${zanterel_domain}>"
+      CACHE STRING "Maintainer of the Debian package: name <address>")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZANTEREL_MAINTAINER}")
+  # Debian's synopsis reads after "<package> provides ...", so it drops a leading article.
+  string(REGEX REPLACE "^(A|An|The) " "" CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+  # CPack writes this into its configuration as a list: no semicolons or quotes in it.
+  string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "${PROJECT_NAME} opens one window, Form1, holding a multi-line text box. Type,\n"
+    "select, copy and paste in it as usual. Closing the window ends the program.\n"
+    "It takes no arguments, reads and writes no files and keeps no settings.")
+  # Directories in the package are 0755 whatever the umask of whoever builds it.
+  set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+  # What every Debian package carries in /usr/share/doc/<package>: the copyright and a
+  # changelog, compressed as Debian does it (gzip -9n: no name or time stamp inside).
+  execute_process(COMMAND date -u -R -d "${ZANTEREL_RELEASE_DATE}"
+                  OUTPUT_VARIABLE ZANTEREL_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(zanterel_deb_dir ${CMAKE_BINARY_DIR}/debian)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${zanterel_deb_dir}/copyright @ONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${zanterel_deb_dir}/changelog @ONLY)
+  execute_process(COMMAND gzip -9nc ${zanterel_deb_dir}/changelog
+                  OUTPUT_FILE ${zanterel_deb_dir}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${zanterel_deb_dir}/copyright ${zanterel_deb_dir}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${zanterel_deb_name})
+
+  include(CPack)
+endif()
+
+# The tests build the packages from what the build has made, into package-check/;
+# tests/package/check_package.py says what each one checks. A sanitizer build is not
+# what anyone would ship, and its package would depend on the sanitizers' libraries.
+if(BUILD_TESTING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  set(zanterel_package_check /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/package/check_package.py)
+  set(zanterel_package_args --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+      --out ${CMAKE_BINARY_DIR}/package-check --version ${PROJECT_VERSION})
+  if(WIN32)
+    add_test(NAME package_zip COMMAND ${zanterel_package_check} zip ${zanterel_package_args})
+    set_tests_properties(package_zip PROPERTIES LABELS package)
+  else()
+    list(APPEND zanterel_package_args
+         --name ${CPACK_DEBIAN_PACKAGE_NAME} --id ${ZANTEREL_ID} --homepage ${ZANTEREL_HOMEPAGE})
+    add_test(NAME package_deb_build COMMAND ${zanterel_package_check} deb build ${zanterel_package_args})
+    set_tests_properties(package_deb_build PROPERTIES FIXTURES_SETUP zanterel_deb)
+    foreach(step contents lintian installs)
+      add_test(NAME package_deb_${step} COMMAND ${zanterel_package_check} deb ${step} ${zanterel_package_args})
+      set_tests_properties(package_deb_${step} PROPERTIES FIXTURES_REQUIRED zanterel_deb)
+    endforeach()
+    set_tests_properties(package_deb_build package_deb_contents package_deb_lintian package_deb_installs
+                         PROPERTIES LABELS package TIMEOUT 180)
+  endif()
+endif()
