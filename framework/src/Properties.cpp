@@ -1,7 +1,8 @@
 #include "framework/Properties.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace framework {
@@ -17,10 +18,53 @@ std::string quoted(std::string_view text) {
     return out + "'";
 }
 
+// The shortest text that reads back as v, as std::to_chars(double) writes it:
+// the fewest significant digits, in fixed or scientific notation, whichever is
+// shorter (fixed on a tie). Written with snprintf rather than std::to_chars,
+// whose floating-point half brings 180 KB of tables into a statically linked
+// executable for the sake of messages; and with '.' whatever the C locale's
+// decimal point is (Qt on Linux takes the user's).
 std::string floatText(double v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc{} ? std::string(buf, end) : std::string("?");
+    if (!std::isfinite(v)) return std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf");
+    char scientific[40];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, v);
+        if (std::strtod(scientific, nullptr) == v) break;
+    }
+    if (digits == 17) std::snprintf(scientific, sizeof scientific, "%.16e", v);
+
+    const char* at = scientific;
+    std::string sign;
+    if (*at == '-') {
+        sign = "-";
+        ++at;
+    }
+    std::string mantissa;  // the significant digits, without the point
+    for (; *at != 'e'; ++at)
+        if (*at >= '0' && *at <= '9') mantissa += *at;
+    const int exponent = std::atoi(at + 1);
+    const int count = static_cast<int>(mantissa.size());
+
+    char exponentText[16];
+    std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    const std::string sci =
+        sign + mantissa.substr(0, 1) + (count > 1 ? "." + mantissa.substr(1) : std::string()) + exponentText;
+
+    std::string fixed;
+    if (exponent >= count - 1) {
+        // A whole number is written exactly, as fixed notation does; it has
+        // as many characters as its shortest digits padded with zeros.
+        char whole[320];
+        std::snprintf(whole, sizeof whole, "%.0f", v);
+        fixed = whole;
+    } else if (exponent >= 0) {
+        fixed = sign + mantissa.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+                mantissa.substr(static_cast<std::size_t>(exponent) + 1);
+    } else {
+        fixed = sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    }
+    return fixed.size() <= sci.size() ? fixed : sci;
 }
 
 [[noreturn]] void mismatch(std::string_view expected, const TValue& found) {
