@@ -13,8 +13,8 @@ own inside it. Then
 it reads the process's peak resident memory (VmHWM), closes the window as a
 window manager does (WM_DELETE_WINDOW) and waits for the process to end.
 
-The programs run interleaved, A B C A B C ..., after unrecorded warm-up runs,
-so that slow drifts of the machine fall on all of them alike. Each is compared
+The programs run interleaved, A B C, B C A, C A B, ..., after unrecorded
+warm-up runs, so that slow drifts of the machine fall on all of them alike. Each is compared
 with the baseline pair by pair: the ratio of round i is A_i / baseline_i.
 
     startup.py --runs 20 --baseline qt zanterel=build/Zanterel qt=build/baseline_qt
@@ -308,14 +308,15 @@ def summarise(names, baseline, runs, out):
     base = by_name[baseline]
     out.write("| program | runs | first frame, median (ms) | IQR (ms) | min-max (ms) | mapped, median (ms) "
               "| CPU until first frame, median (ms) | peak RSS, median (MiB) "
-              "| time / baseline, median of pairs (IQR) | RSS - baseline, median (MiB) |\n")
-    out.write("|---|---|---|---|---|---|---|---|---|---|\n")
+              "| time / baseline, median of pairs (IQR) | CPU / baseline, median of pairs "
+              "| RSS - baseline, median (MiB) |\n")
+    out.write("|---|---|---|---|---|---|---|---|---|---|---|\n")
     for n in names:
         rs = by_name[n]
         ok = [r for r in rs if r.error is None]
         failed = len(rs) - len(ok)
         if not ok:
-            out.write(f"| {n} | 0 of {len(rs)} | - | - | - | - | - | - | - | - |\n")
+            out.write(f"| {n} | 0 of {len(rs)} | - | - | - | - | - | - | - | - | - |\n")
             continue
         frames = [r.frame_ms for r in ok]
         maps = [r.map_ms for r in ok]
@@ -324,21 +325,23 @@ def summarise(names, baseline, runs, out):
         q1, q3 = quartiles(frames)
         pairs = [(a, b) for a, b in zip(rs, base) if a.error is None and b.error is None]
         if n == baseline:
-            ratio = "1 (baseline)"
+            ratio = cpu_ratio = "1 (baseline)"
             rss_diff = "-"
         elif pairs:
             ratios = [a.frame_ms / b.frame_ms for a, b in pairs]
             r1, r3 = quartiles(ratios)
             ratio = f"{statistics.median(ratios):.3f} ({r1:.3f}-{r3:.3f})"
+            cpu_ratios = [a.cpu_ms / b.cpu_ms for a, b in pairs if a.cpu_ms and b.cpu_ms]
+            cpu_ratio = f"{statistics.median(cpu_ratios):.3f}" if cpu_ratios else "-"
             diffs = [(a.hwm_kib - b.hwm_kib) / 1024 for a, b in pairs if a.hwm_kib and b.hwm_kib]
             rss_diff = f"{statistics.median(diffs):+.2f}" if diffs else "-"
         else:
-            ratio = rss_diff = "-"
+            ratio = cpu_ratio = rss_diff = "-"
         count = f"{len(ok)}" + (f" ({failed} failed)" if failed else "")
         cpu_text = f"{statistics.median(cpu):.1f}" if cpu else "-"
         out.write(f"| {n} | {count} | {statistics.median(frames):.1f} | {q1:.1f}-{q3:.1f} | "
                   f"{min(frames):.1f}-{max(frames):.1f} | {statistics.median(maps):.1f} | {cpu_text} | "
-                  f"{statistics.median(rss):.1f} | {ratio} | {rss_diff} |\n")
+                  f"{statistics.median(rss):.1f} | {ratio} | {cpu_ratio} | {rss_diff} |\n")
     for r in runs:
         if r.error:
             out.write(f"failed: {r.error}\n")
@@ -385,7 +388,10 @@ def main():
         runs = []
         total = args.warmup + args.runs
         for i in range(total):
-            for name, command in programs:
+            # Each round starts with the next program, so none is always the
+            # one that runs first, or right after a given other.
+            shift = i % len(programs)
+            for name, command in programs[shift:] + programs[:shift]:
                 run = watcher.measure(name, command, env, args.timeout, args.settle, args.snapshot)
                 if run.error:
                     print(f"  {run.error}", file=sys.stderr)
