@@ -8,16 +8,17 @@ TControlParent::~TControlParent() {
     for (TControl* c : controls_) c->parent_ = nullptr;
 }
 
-const TClassInfo TControl::Class{"TControl",
-                                 &TComponent::Class,
-                                 {
-                                     Property("Position.X", &TControl::Position, &TPointF::X),
-                                     Property("Position.Y", &TControl::Position, &TPointF::Y),
-                                     Property("Size.Width", &TControl::Size, &TControlSize::Width),
-                                     Property("Size.Height", &TControl::Size, &TControlSize::Height),
-                                     Property("Size.PlatformDefault", &TControl::Size, &TControlSize::PlatformDefault),
-                                     Property("TabOrder", &TControl::TabOrder),
-                                 }};
+const TClassInfo TControl::Class{
+    "TControl",
+    &TComponent::Class,
+    {
+        InRange(Property("Position.X", &TControl::Position, &TPointF::X), -MaxLogicalExtent, MaxLogicalExtent),
+        InRange(Property("Position.Y", &TControl::Position, &TPointF::Y), -MaxLogicalExtent, MaxLogicalExtent),
+        InRange(Property("Size.Width", &TControl::Size, &TControlSize::Width), 0, MaxLogicalExtent),
+        InRange(Property("Size.Height", &TControl::Size, &TControlSize::Height), 0, MaxLogicalExtent),
+        Property("Size.PlatformDefault", &TControl::Size, &TControlSize::PlatformDefault),
+        Property("TabOrder", &TControl::TabOrder),
+    }};
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -163,6 +163,19 @@ std::string joinSet(const std::vector<std::string_view>& Names) {
 
 }  // namespace detail
 
+TPropertyInfo InRange(TPropertyInfo AProperty, double AMin, double AMax) {
+    const std::string expected = std::string(AProperty.TypeName == "Integer" ? "an integer" : "a number") + " from " +
+                                 floatText(AMin) + " to " + floatText(AMax);
+    AProperty.Set = [set = std::move(AProperty.Set), expected, AMin, AMax](TObject& o, const TValue& v) {
+        // Other kinds of value go on to the property's own conversion, which names them.
+        const bool isNumber = v.Kind == TValue::TKind::Integer || v.Kind == TValue::TKind::Float;
+        const double d = v.Kind == TValue::TKind::Integer ? static_cast<double>(v.Integer) : v.Float;
+        if (isNumber && !(d >= AMin && d <= AMax)) mismatch(expected, v);
+        set(o, v);
+    };
+    return AProperty;
+}
+
 const TPropertyInfo* TClassInfo::FindProperty(std::string_view AName) const {
     for (const TClassInfo* c = this; c != nullptr; c = c->Base)
         for (const TPropertyInfo& p : c->Properties)

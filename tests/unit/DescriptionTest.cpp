@@ -59,8 +59,8 @@ const TBadCase badCases[] = {
      "integer 3000000000"},
     {"object Form1: TForm1\n  Left = 99999999999999999999\nend", 2, 10,
      "the integer 99999999999999999999 is out of range"},
-    {"object Form1: TForm1\n  object Memo1: TMemo\n    Position.X = 1e39\n  end\nend", 3, 18,
-     "in Form1.Memo1 (TMemo): property 'Position.X' (Single): expected a number within the range of a 32-bit "
+    {"object Form1: TForm1\n  object Memo1: TMemo\n    Viewport.Width = 1e39\n  end\nend", 3, 22,
+     "in Form1.Memo1 (TMemo): property 'Viewport.Width' (Single): expected a number within the range of a 32-bit "
      "float, found the number 1e+39"},
     {"object Form1: TForm1\n  Position = Middle\nend", 2, 14,
      "in Form1 (TForm1): property 'Position' (TFormPosition): 'Middle' is not a TFormPosition; expected one of "

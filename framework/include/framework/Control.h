@@ -16,6 +16,12 @@ class TCanvas;
 class TControl;
 class TFormPeer;
 
+// The largest logical coordinate or size a description may give a form or a
+// control: more than any screen, and small enough that a window's pixels at
+// twice the scale stay within what X11 and Win32 take, and its back buffer
+// can be allocated.
+inline constexpr double MaxLogicalExtent = 8192;
+
 // A control's size in logical units. PlatformDefault asks the platform to
 // choose the size; the stored Width and Height hold when it is false.
 struct TControlSize {

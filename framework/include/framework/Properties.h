@@ -192,4 +192,9 @@ TPropertyInfo EventProperty(std::string AName, TNotifyEvent C::*Member) {
             }};
 }
 
+// AProperty, taking only numbers from AMin to AMax; any other number raises
+// TValueError naming the range. For geometry: a window system cannot show a
+// window without a client area, nor take coordinates of any size.
+TPropertyInfo InRange(TPropertyInfo AProperty, double AMin, double AMax);
+
 }  // namespace framework
