@@ -131,6 +131,56 @@ TEST_P(DescriptionBounds, AcceptedAtTheBoundRefusedPastItWithItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Table, DescriptionBounds, testing::ValuesIn(boundCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Geometry a window system can show: a form has a client area, and no
+// coordinate or size goes past MaxLogicalExtent. Checked where a property
+// is set, so formc refuses such a description at build time.
+std::string form1(const std::string& formBody, const std::string& memoBody) {
+    return form(formBody + "  object Memo1: TMemo\n" + memoBody + "  end\n");
+}
+
+std::vector<TBoundCase> rangeCases() {
+    return {
+        {"SmallestForm", form1("  ClientWidth = 1\n  ClientHeight = 1\n", ""), 0, 0, ""},
+        {"LargestForm", form1("  ClientWidth = 8192\n  ClientHeight = 8192\n", ""), 0, 0, ""},
+        {"FormWithoutClientArea", form1("  ClientHeight = 0\n", ""), 2, 18,
+         "in Form1 (TForm1): property 'ClientHeight' (Integer): expected an integer from 1 to 8192, found the "
+         "integer 0"},
+        {"FormPastMaxExtent", form1("  ClientWidth = 8193\n", ""), 2, 17,
+         "property 'ClientWidth' (Integer): expected an integer from 1 to 8192, found the integer 8193"},
+        {"MemoAtTheFarCorners", form1("", "    Position.X = -8192\n    Position.Y = 8192.0\n    Size.Width = 0\n"),
+         0, 0, ""},
+        {"MemoOfNegativeSize", form1("", "    Size.Width = -0.5\n"), 3, 18,
+         "in Form1.Memo1 (TMemo): property 'Size.Width' (Single): expected a number from 0 to 8192, found the "
+         "number -0.5"},
+        {"MemoPastMaxExtent", form1("", "    Position.Y = 8192.5\n"), 3, 18,
+         "property 'Position.Y' (Single): expected a number from -8192 to 8192, found the number 8192.5"},
+        {"RangeLeavesTheKindToTheProperty", form1("  ClientWidth = 7.5\n", ""), 2, 17,
+         "property 'ClientWidth' (Integer): expected an integer, found the number 7.5"},
+    };
+}
+
+class PropertyRanges : public testing::TestWithParam<TBoundCase> {};
+
+TEST_P(PropertyRanges, GeometryAWindowSystemCanShow) {
+    const TBoundCase& c = GetParam();
+    TForm1 form(nullptr);
+    if (c.Line == 0) {
+        EXPECT_NO_THROW(LoadDescription(form, TForm1::Bindings, ReadDescription("TFORM1", c.Text)));
+        return;
+    }
+    try {
+        LoadDescription(form, TForm1::Bindings, ReadDescription("TFORM1", c.Text));
+        FAIL() << "accepted";
+    } catch (const TDescriptionError& e) {
+        EXPECT_EQ(e.Line(), c.Line) << e.what();
+        EXPECT_EQ(e.Column(), c.Column) << e.what();
+        EXPECT_NE(e.Detail().find(c.Message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PropertyRanges, testing::ValuesIn(rangeCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // Line ends and a byte order mark change nothing in what is built.
 TEST(DescriptionBounds, LineEndsAndByteOrderMarkBuildTheSameForm) {
     const std::string lf = unit1();

@@ -1,7 +1,8 @@
-"""Faults in a program built on the framework, on a real X server: the probes
-of probes/ carry descriptions that bind handlers failing on purpose.
+"""Faults and limits in a program built on the framework, on a real X
+server: the probes of probes/ carry descriptions that bind handlers failing
+on purpose, or give the largest geometry a description may give.
 
-    test_faults.py CASE PROBE_EXECUTABLE SUPPRESSIONS
+    test_probes.py CASE PROBE_EXECUTABLE SUPPRESSIONS
 
 CASE is one of:
   creation     the creation handler raises: the message on stderr, exit
@@ -12,6 +13,8 @@ CASE is one of:
   loop         the memo's change handler raises at each keystroke: each
                failure is reported, the loop goes on, the text typed is
                whole, and a polite close ends the program with status 0
+  largest      a form of 8192 x 8192 with its memo reaching past the far
+               corner opens, and a polite close ends it with status 0
 Under the sanitizer build, none of them may show a sanitizer report (a leak
 included); SUPPRESSIONS is the LeakSanitizer suppression file.
 """
@@ -39,12 +42,22 @@ def loop(session, probe, env):
     expect_lines(memo.close(), ["probe: at exit the form reference is set", FREED])
 
 
+def largest(session, probe, env):
+    # The window is far larger than the screen: it is found and closed, not photographed.
+    program = session.start([probe], **env)
+    window = session.wait_window("Probe", program, timeout=60)
+    print("ok: the window is mapped,", session.geometry(window)[2:])
+    session.close_politely(window)
+    expect_lines(expect_clean_exit(program, 60, 0), [FREED])
+
+
 CASES = {
     "creation": failed_start("probe: the creation handler failed"),
     "description": failed_start("TPROBEFORM:11:16: in ProbeForm.Memo2 (TMemo): event 'OnChange': TProbeForm has "
                                 "no handler 'MemoChanged'; its handlers: FormCreate, FormCreateThrows, "
                                 "MemoChangeThrows"),
     "loop": loop,
+    "largest": largest,
 }
 
 if __name__ == "__main__":
