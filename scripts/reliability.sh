@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Reproduces RELIABILITY.md: every reliability test in the ordinary Linux
+# build, the whole test suite under AddressSanitizer and UndefinedBehavior-
+# Sanitizer (LeakSanitizer included), and a bounded run of the description
+# fuzzer. Installs the Debian packages it needs.
+#   scripts/reliability.sh [FUZZ_SECONDS]       default 90
+# Build folders: $LINUX_BUILD (build/linux) and $ASAN_BUILD (build/linux-asan).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages "${LINUX_PACKAGES[@]}" "${LINUX_TEST_PACKAGES[@]}" || exit 1
+
+linux=${LINUX_BUILD:-build/linux}
+asan=${ASAN_BUILD:-build/linux-asan}
+failed=()
+
+step() {  # step NAME COMMAND...
+  echo "=== $1"
+  local name=$1
+  shift
+  "$@" || failed+=("$name")
+}
+build() {  # build PRESET DIR
+  cmake --preset "$1" -B "$2" >/dev/null && cmake --build "$2"
+}
+
+if step "build linux" build linux "$linux"; then
+  step "reliability, formc and end-to-end tests" ctest --test-dir "$linux" --output-on-failure -L 'reliability|formc|e2e'
+fi
+if step "build linux-asan" build linux-asan "$asan"; then
+  step "every test under ASan, UBSan and LSan" ctest --test-dir "$asan" --output-on-failure
+fi
+step "fuzzing the description reader" scripts/fuzz.sh "${1:-90}"
+
+echo
+if [ ${#failed[@]} -eq 0 ]; then
+  echo "reliability: all passed"
+else
+  printf 'FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
