@@ -130,6 +130,7 @@ TWin32FormPeer::TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm) : platfo
         const SIZE size = windowSizeFor(form_, dpi_);
         SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    scene_->Dpi = dpi_;
 }
 
 TWin32FormPeer::~TWin32FormPeer() {
@@ -157,23 +158,64 @@ float TWin32FormPeer::Scale() const {
     return static_cast<float>(dpi_) / BaseDpi;
 }
 
-std::unique_ptr<TCanvasPeer> TWin32FormPeer::CreateCanvas() {
-    backBuffer();
-    // A finished scene is shown at the next paint. The handle is copied: the
-    // canvas may outlive the window.
-    return std::make_unique<TD2DCanvasPeer>(backBuffer_, [window = window_] { InvalidateRect(window, nullptr, FALSE); });
-}
+namespace {
 
-TRasterSurface& TWin32FormPeer::backBuffer() {
-    if (backBuffer_ == nullptr) {
-        RECT client{};
-        GetClientRect(window_, &client);
-        // Transparent: the scene is a layer over the window's background, so
-        // what it holds is only what was drawn on it.
-        backBuffer_ = std::make_shared<TRasterSurface>(platform_.Direct2D(), client.right, client.bottom, dpi_,
-                                                       TAlphaColors::Null);
+// The canvas of a form's scene. Its back buffer, and with it Direct2D, is made
+// when the first scene begins, not with the window: a form nothing is drawn on
+// never loads Direct2D, which costs a window's start-up dearly (under Wine it
+// brings in Direct3D and a software OpenGL renderer: seconds and 300 MiB).
+class TSceneCanvas final : public TCanvasPeer {
+public:
+    TSceneCanvas(TWin32Platform& APlatform, HWND AWindow, std::shared_ptr<TSceneBuffer> AScene)
+        : platform_(APlatform), window_(AWindow), scene_(std::move(AScene)) {}
+
+    float Width() const override { return logical(&RECT::right); }
+    float Height() const override { return logical(&RECT::bottom); }
+
+    bool BeginScene() override {
+        if (scene_->Surface == nullptr) {
+            RECT client{};
+            if (!GetClientRect(window_, &client)) return false;  // the window is gone
+            // Transparent: the scene is a layer over the window's background,
+            // so what it holds is only what was drawn on it.
+            scene_->Surface = std::make_shared<TRasterSurface>(platform_.Direct2D(), client.right, client.bottom,
+                                                               scene_->Dpi, TAlphaColors::Null);
+            // A finished scene is shown at the next paint.
+            scene_->Canvas = std::make_unique<TD2DCanvasPeer>(
+                scene_->Surface, [window = window_] { InvalidateRect(window, nullptr, FALSE); });
+        }
+        return scene_->Canvas->BeginScene();
     }
-    return *backBuffer_;
+    void DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) override {
+        scene_->Canvas->DrawLine(P1, P2, Opacity, Brush);
+    }
+    void EndScene() override {
+        if (scene_->Canvas != nullptr) scene_->Canvas->EndScene();
+    }
+    TAlphaColor Pixel(int X, int Y) const override {
+        return scene_->Canvas != nullptr ? scene_->Canvas->Pixel(X, Y) : TAlphaColor{0};
+    }
+
+private:
+    // The client area's extent in logical units, whether or not the back
+    // buffer exists yet; 0 once the window is gone.
+    float logical(LONG RECT::*Edge) const {
+        if (scene_->Canvas != nullptr) return Edge == &RECT::right ? scene_->Canvas->Width() : scene_->Canvas->Height();
+        RECT client{};
+        if (!GetClientRect(window_, &client)) return 0;
+        return static_cast<float>(client.*Edge) * BaseDpi / static_cast<float>(scene_->Dpi);
+    }
+
+    TWin32Platform& platform_;
+    HWND window_;
+    std::shared_ptr<TSceneBuffer> scene_;
+};
+
+}  // namespace
+
+std::unique_ptr<TCanvasPeer> TWin32FormPeer::CreateCanvas() {
+    // The handle is copied and the buffer shared: the canvas may outlive the window.
+    return std::make_unique<TSceneCanvas>(platform_, window_, scene_);
 }
 
 LRESULT CALLBACK TWin32FormPeer::windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
@@ -246,19 +288,27 @@ void TWin32FormPeer::takeDpi(UINT NewDpi, const RECT& Suggested) {
 void TWin32FormPeer::followClientSize() {
     RECT client{};
     GetClientRect(window_, &client);
-    if (backBuffer_ != nullptr)
-        runGuarded(&form_, [&] { backBuffer_->Resize(client.right, client.bottom, dpi_); });
+    scene_->Dpi = dpi_;
+    if (scene_->Surface != nullptr)
+        runGuarded(&form_, [&] { scene_->Surface->Resize(client.right, client.bottom, dpi_); });
 }
 
 void TWin32FormPeer::paint() {
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(window_, &paint);
+    if (scene_->Surface == nullptr) {
+        // Nothing was ever drawn on the scene: the background alone, through
+        // GDI, with no Direct2D loaded for it.
+        FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+        EndPaint(window_, &paint);
+        return;
+    }
     if (!paintFailed_) {
         paintFailed_ = !runGuarded(&form_, [&] {
             if (presenter_ == nullptr) presenter_ = std::make_unique<TWindowPresenter>(platform_.Direct2D());
             RECT client{};
             GetClientRect(window_, &client);
-            presenter_->Present(dc, client, backBuffer(), windowBackground());
+            presenter_->Present(dc, client, *scene_->Surface, windowBackground());
         });
     }
     // After a failure, reported once, the window is painted plainly: another

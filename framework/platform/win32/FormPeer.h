@@ -14,6 +14,14 @@ namespace framework::win32 {
 
 class TWin32Platform;
 
+// A form's scene buffer, made when the first scene is drawn; shared by the
+// form's window and its canvas, which may outlive it.
+struct TSceneBuffer {
+    UINT Dpi = BaseDpi;  // the window's, kept by the window
+    std::shared_ptr<TRasterSurface> Surface;
+    std::unique_ptr<TD2DCanvasPeer> Canvas;  // draws on Surface
+};
+
 // Sent by a form's window to the child control whose WM_COMMAND notification
 // it received, with the same parameters, so each control handles its own.
 inline constexpr UINT ReflectedCommand = WM_APP + 1;
@@ -40,7 +48,6 @@ private:
     void takeDpi(UINT NewDpi, const RECT& Suggested);
     void followClientSize();
     void paint();
-    TRasterSurface& backBuffer();
     void focusControl();
 
     TWin32Platform& platform_;
@@ -49,7 +56,7 @@ private:
     UINT dpi_ = BaseDpi;
     HWND lastFocus_ = nullptr;  // the control to give the focus back to
     bool paintFailed_ = false;
-    std::shared_ptr<TRasterSurface> backBuffer_;
+    std::shared_ptr<TSceneBuffer> scene_ = std::make_shared<TSceneBuffer>();
     std::unique_ptr<TWindowPresenter> presenter_;
 };
 
