@@ -14,3 +14,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # it imports only DLLs that come with Windows and runs from any folder; and it
 # is built for ASLR and DEP.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--dynamicbase,--nxcompat")
+
+# Release builds leave out the symbol table and the debug information the
+# static runtime libraries bring: more than half of the file, and no use to
+# the person who runs it.
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
