@@ -37,10 +37,21 @@ private:
 
 TQtFormWidget::TQtFormWidget(TForm& AForm) : form_(AForm), scale_(devicePixelRatioF()) {
     resize(form_.ClientWidth, form_.ClientHeight);
-    FitBackBuffer();
+}
+
+QImage& TQtFormWidget::BackBuffer() {
+    // Not made with the window: a form nothing is drawn on (Form1 is one)
+    // keeps no image, which saves its start-up the memory of a whole client
+    // area (a quarter MiB at 368 x 180) and a blend of it at every paint.
+    if (backBuffer_.isNull()) resizeBackBuffer();
+    return backBuffer_;
 }
 
 void TQtFormWidget::FitBackBuffer() {
+    if (!backBuffer_.isNull()) resizeBackBuffer();
+}
+
+void TQtFormWidget::resizeBackBuffer() {
     const qreal scale = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * scale).toSize();
     if (backBuffer_.size() == pixels && backBuffer_.devicePixelRatio() == scale) return;
@@ -93,7 +104,7 @@ void TQtFormWidget::paintEvent(QPaintEvent* Event) {
     CallGuarded(&form_, [&] {
         QPainter painter(this);
         painter.fillRect(Event->rect(), palette().window());
-        painter.drawImage(QPointF(0, 0), backBuffer_);
+        if (!backBuffer_.isNull()) painter.drawImage(QPointF(0, 0), backBuffer_);
     });
 }
 

@@ -20,8 +20,10 @@ public:
     explicit TQtFormWidget(TForm& AForm);
 
     // The form's scene: the client area at the current device pixel ratio.
-    QImage& BackBuffer() { return backBuffer_; }
-    // Resizes the back buffer to the client area, keeping what was drawn.
+    // Made when first asked for, by a canvas about to draw.
+    QImage& BackBuffer();
+    // Resizes the back buffer, if there is one, to the client area, keeping
+    // what was drawn.
     void FitBackBuffer();
     // Places Widget in the focus chain by TabOrder (-1: after the others).
     void AddTabStop(int TabOrder, QWidget* Widget);
@@ -34,6 +36,7 @@ protected:
 
 private:
     void noteScale();
+    void resizeBackBuffer();
 
     TForm& form_;
     QImage backBuffer_;
