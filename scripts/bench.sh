@@ -22,7 +22,7 @@ results=build/bench-results.md
 python=/usr/bin/python3  # Debian's, which has python3-xlib
 wine=/usr/lib/wine/wine64
 
-ensure_packages "${LINUX_PACKAGES[@]}" libbenchmark-dev libx11-dev python3-xlib xvfb \
+ensure_packages "${LINUX_PACKAGES[@]}" libbenchmark-dev libx11-dev python3-xlib xvfb valgrind \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine wine64
 
@@ -63,12 +63,16 @@ fi
 echo "=== micro-benchmarks"
 micro_json=$(mktemp)
 timeout 300 "$linux/bench/micro/core_bench" --benchmark_repetitions=5 --benchmark_min_time=0.2 \
-  --benchmark_out="$micro_json" --benchmark_out_format=json >/dev/null
+  --benchmark_out="$micro_json" --benchmark_out_format=json >/dev/null 2>&1
 {
   echo
   echo "## Micro-benchmarks (core_bench)"
   echo
   "$python" bench/micro/table.py "$micro_json"
+  echo
+  echo "Instructions per operation, counted by callgrind (the same under any load):"
+  echo
+  timeout 300 bench/micro/instructions.sh "$linux/bench/micro/core_bench"
 } | tee -a "$results"
 rm -f "$micro_json"
 
@@ -93,15 +97,15 @@ timeout 900 "$python" bench/startup/startup.py --runs "$wine_runs" --timeout 60 
   echo
   echo "## Size of Zanterel.exe (bytes)"
   echo
-  echo "| build | file | stripped | .text | .rdata | .eh_frame |"
-  echo "|---|---|---|---|---|---|"
+  echo "| build | file | stripped | .text | .rdata |"
+  echo "|---|---|---|---|---|"
   for exe in "$win32/Zanterel.exe i686-w64-mingw32" "$win64/Zanterel.exe x86_64-w64-mingw32"; do
     set -- $exe
     declare -A size=()
     while read -r name hex; do size[$name]=$((16#$hex)); done < <("$2-objdump" -h "$1" | awk '/^ +[0-9]+ /{print $2, $3}')
     stripped=$(mktemp)
     "$2-strip" -o "$stripped" "$1"
-    echo "| $(basename "$(dirname "$1")") | $(stat -c %s "$1") | $(stat -c %s "$stripped") | ${size[.text]:-0} | ${size[.rdata]:-0} | ${size[.eh_frame]:-0} |"
+    echo "| $(basename "$(dirname "$1")") | $(stat -c %s "$1") | $(stat -c %s "$stripped") | ${size[.text]:-0} | ${size[.rdata]:-0} |"
     rm -f "$stripped"
     unset size
   done

@@ -3,6 +3,9 @@
 // made and freed. No window is made: the platform here has none.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "Unit1.h"
 #include "framework/Application.h"
 #include "framework/Description.h"
@@ -111,8 +114,50 @@ BENCHMARK(BM_MyMemo);
 
 }  // namespace
 
+// The same operations, each repeated Count times in a function of its own, for
+// counting their instructions under callgrind (bench/micro/instructions.sh):
+// counts, unlike times, do not depend on the machine's load.
+extern "C" {
+[[gnu::noinline]] void CountReadForm1(int Count) {
+    for (int i = 0; i < Count; ++i) benchmark::DoNotOptimize(ReadDescription("TFORM1", form1Text()));
+}
+[[gnu::noinline]] void CountApplyForm1(int Count, const TDescription& Description) {
+    for (int i = 0; i < Count; ++i) {
+        TForm1 form(nullptr);
+        LoadDescription(form, TForm1::Bindings, Description);
+    }
+}
+[[gnu::noinline]] void CountReadAndApplyForm1(int Count) {
+    for (int i = 0; i < Count; ++i) {
+        TForm1 form(nullptr);
+        LoadDescription(form, TForm1::Bindings, ReadDescription("TFORM1", form1Text()));
+    }
+}
+[[gnu::noinline]] void CountNewForm1(int Count) {
+    for (int i = 0; i < Count; ++i) delete NewForm<TForm1>(nullptr);
+}
+[[gnu::noinline]] void CountMyMemo(int Count, TForm1& Owner) {
+    for (int i = 0; i < Count; ++i) delete new TMyMemo(&Owner);
+}
+}
+
 int main(int argc, char** argv) {
     Application->Initialize();
+    if (argc == 3 && std::string_view(argv[1]) == "--repeat") {
+        // Each once, then Count times: the first call binds the library
+        // functions the operation calls.
+        const int count = std::atoi(argv[2]);
+        const TDescription description = ReadDescription("TFORM1", form1Text());
+        TForm1 owner(nullptr);
+        for (int n : {1, count}) {
+            CountReadForm1(n);
+            CountApplyForm1(n, description);
+            CountReadAndApplyForm1(n);
+            CountNewForm1(n);
+            CountMyMemo(n, owner);
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

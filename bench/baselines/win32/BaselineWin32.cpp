@@ -8,7 +8,8 @@
 // a Direct2D window render target instead of GDI: what Direct2D alone costs a
 // window at start-up, measured apart from any framework.
 #include <windows.h>
-#include <commctrl.h>
+
+#include <commctrl.h>  // after windows.h, which it needs
 #ifdef BASELINE_DIRECT2D
 #include <d2d1.h>
 #endif
@@ -16,7 +17,8 @@
 namespace {
 
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr DWORD EditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+constexpr DWORD EditStyle =
+    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 
 HWND memo = nullptr;
 HFONT memoFont = nullptr;
@@ -89,7 +91,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                       frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     if (form == nullptr) return 1;
 
-    memo = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", EditStyle, 120, 56, 137, 65, form, nullptr, instance, nullptr);
+    memo =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", EditStyle, 120, 56, 137, 65, form, nullptr, instance, nullptr);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
