@@ -43,11 +43,15 @@ void printRect(const char* key, const RECT& r) {
 }
 
 // The height of a line of the edit control's text, in pixels: it follows
-// the control's font. Sets the text to two lines to measure it.
+// the control's font. Measured on two lines of text of its own; the
+// control's text is put back afterwards.
 int lineHeight(HWND edit) {
+    static wchar_t saved[4096];
+    SendMessageW(edit, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(saved));
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"A\r\nB"));
     const LRESULT first = SendMessageW(edit, EM_POSFROMCHAR, 0, 0);
     const LRESULT second = SendMessageW(edit, EM_POSFROMCHAR, 3, 0);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved));
     return static_cast<short>(HIWORD(second)) - static_cast<short>(HIWORD(first));
 }
 

@@ -15,6 +15,7 @@ run the architecture (CTest reports that as skipped).
 """
 
 import argparse
+import contextlib
 import fcntl
 import os
 import shutil
@@ -136,6 +137,29 @@ class Wine:
         """The DPI Wine reports for the screen, from the next program on."""
         self.set_registry({r"HKEY_CURRENT_USER\Control Panel\Desktop": {"LogPixels": dpi}})
 
+    @contextlib.contextmanager
+    def _no_i386_emulation(self):
+        """For a 64-bit prefix, turns the i386 emulation off while Wine makes
+        it: otherwise wineboot also sets up the prefix's 32-bit side, under
+        emulation, which takes minutes that no 64-bit test needs."""
+        entry = BINFMT + "/qemu-i386"
+        enabled = False
+        if not self.emulated and os.path.exists(entry):
+            with open(entry) as f:
+                enabled = f.readline().strip() == "enabled"
+        if enabled:
+            try:
+                with open(entry, "w") as f:
+                    f.write("0")
+            except OSError:
+                enabled = False  # not ours to change: take the slow way
+        try:
+            yield
+        finally:
+            if enabled:
+                with open(entry, "w") as f:
+                    f.write("1")
+
     def prepare(self):
         """Makes the prefix unless an earlier run made it."""
         self.check_available()
@@ -149,7 +173,8 @@ class Wine:
             log(f"making the {self.arch} prefix {self.prefix}"
                 + (" under qemu-i386, which takes minutes" if self.emulated else ""))
             start = time.monotonic()
-            self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
+            with self._no_i386_emulation():
+                self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
             self.set_registry({
                 # A crashing program ends; no dialog waits for a click.
                 r"HKEY_CURRENT_USER\Software\Wine\WineDbg": {"ShowCrashDialog": 0},

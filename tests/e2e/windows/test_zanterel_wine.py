@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""End-to-end test of the Windows Zanterel.exe under Wine on a private X server.
+
+    test_zanterel_wine.py --arch ARCH --prefix DIR --exe Zanterel.exe --probe probe.exe CHECK [--out DIR]
+
+CHECK is one of:
+  window     at 96 DPI: the window "Form1", its place and client size, the
+             memo found in a screenshot, "hello" typed into it and read back
+             through the clipboard, a polite close and exit status 0
+  dpi144     the same window with Wine's screen at 144 DPI: every logical
+             size and place scaled by 1.5
+  dpichange  WM_DPICHANGED to 144 DPI sent to the running window: it takes
+             the suggested rectangle, lays the memo out anew and remakes its
+             font
+
+Wine shows no frame of its own here (there is no window manager), so the X
+window of the form is its client area. probe.exe reads the window through
+the Win32 API from a second Wine process. Exits 77 (skipped) when this
+machine cannot run the architecture.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "linux"))
+from wine import SKIP_STATUS, Unavailable, Wine, WineError  # noqa: E402
+from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
+
+TITLE = "Form1"
+PLACE = (750, 360)        # the window's top-left on the screen, logical units
+CLIENT = (368, 180)       # logical units
+MEMO = (120, 56, 137, 65)  # within the client area, logical units
+# At 144 DPI, each value times 1.5, rounded half away from zero.
+SCALED = {96: (PLACE, CLIENT, MEMO), 144: ((1125, 540), (552, 270), (180, 84, 206, 98))}
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(what, got, expected):
+    if got != expected:
+        raise Failure(f"{what}: expected {expected}, got {got}")
+    print(f"ok: {what} is {got}", flush=True)
+
+
+class Run:
+    """Zanterel.exe running under Wine on the session's X server."""
+
+    def __init__(self, args, session, wine):
+        self.args, self.session, self.wine = args, session, wine
+        self.slow = wine.slowness
+        self.program = session.start([wine.loader, args.exe], **wine.env(session.name))
+        started = time.monotonic()
+        self.window = session.wait_window(TITLE, self.program, timeout=60 * self.slow)
+        print(f"ok: a window titled {TITLE!r} is mapped ({time.monotonic() - started:.1f} s)", flush=True)
+
+    def probe(self, *argv):
+        done = subprocess.run([self.wine.loader, self.args.probe] + list(argv), env=self.wine.env(self.session.name),
+                              capture_output=True, timeout=60 * self.slow)
+        if done.returncode != 0:
+            raise Failure(f"probe {' '.join(argv)} failed: " + done.stderr.decode("utf-8", "replace").strip())
+        values = {}
+        for line in done.stdout.decode().replace("\r", "").splitlines():
+            key, _, value = line.partition("=")
+            values[key] = tuple(int(v) for v in value.split(","))
+        return values
+
+    def check_layout(self, dpi):
+        place, client, memo = SCALED[dpi]
+        seen = self.probe("info", TITLE)
+        expect(f"window's top-left at {dpi} DPI", seen["window"][:2], place)
+        expect(f"client size at {dpi} DPI", seen["client"][2:], client)
+        expect(f"memo within the client area at {dpi} DPI (x, y, width, height)", seen["memo"], memo)
+        # What the X server shows: the form's X window is its client area.
+        x, y, w, h = self.session.geometry(self.window)
+        expect("X window of the form (x, y, width, height)", (x, y, w, h), seen["client"])
+        return seen
+
+    def find_memo(self, memo):
+        """The memo's frame found in a screenshot: the box round every pixel
+        that differs from the form's background."""
+        found = [None]
+
+        def probe():
+            shot = self.session.window_screenshot(self.window)
+            found[0] = shot.bounds_of_other_than(shot.most_common_colour())
+            return shot if found[0] == memo else None
+        try:
+            shot = wait_for("the memo to be drawn", probe, 30 * self.slow, interval=0.5)
+        except SessionError:
+            raise Failure(f"memo in the screenshot: expected the box {memo} to differ from the form's "
+                          f"background, found {found[0]}")
+        print(f"ok: the memo is drawn at {memo} in the screenshot", flush=True)
+        if self.args.out:
+            path = os.path.join(self.args.out, f"zanterel-wine-{self.wine.arch}-{self.args.check}.png")
+            shot.save_png(path)
+            print("screenshot:", path)
+
+    def type_and_copy(self, memo):
+        x, y, _, _ = self.session.geometry(self.window)
+        self.session.run_tool("xdotool", "mousemove", "--sync", str(x + memo[0] + memo[2] // 2),
+                              str(y + memo[1] + memo[3] // 2), "click", "1")
+        time.sleep(0.5 * self.slow)
+        delay = str(100 * self.slow)
+        self.session.run_tool("xdotool", "type", "--delay", delay, "hello", timeout=60 * self.slow)
+        self.session.run_tool("xdotool", "key", "--delay", delay, "ctrl+a", "ctrl+c", timeout=60 * self.slow)
+        clip = [None]
+
+        def probe():
+            try:
+                clip[0] = self.session.run_tool("xclip", "-o", "-selection", "clipboard", timeout=10)
+            except (SessionError, subprocess.TimeoutExpired):
+                clip[0] = None
+            return clip[0] == "hello"
+        try:
+            wait_for("the clipboard to hold the typed text", probe, 30 * self.slow, interval=1)
+        except SessionError:
+            raise Failure(f"clipboard after typing 'hello', Ctrl+A, Ctrl+C: expected 'hello', got {clip[0]!r}")
+        print("ok: 'hello' typed into the memo came back through the clipboard", flush=True)
+
+    def close(self):
+        self.session.close_politely(self.window)
+        expect("exit status after WM_DELETE_WINDOW", self.program.wait_exit(60 * self.slow), 0)
+
+
+def check_window(args, session, wine, dpi):
+    run = Run(args, session, wine)
+    memo = SCALED[dpi][2]
+    run.check_layout(dpi)
+    run.find_memo(memo)
+    if dpi == 96:
+        run.type_and_copy(memo)
+    run.close()
+
+
+def check_dpi_change(args, session, wine):
+    run = Run(args, session, wine)
+    before = run.check_layout(96)
+    after = run.probe("dpichange", TITLE, "144")
+    expect("window rectangle after WM_DPICHANGED (the suggested one)", after["window"], after["suggested"])
+    expect("client size after WM_DPICHANGED to 144 DPI", after["client"][2:], SCALED[144][1])
+    expect("memo after WM_DPICHANGED to 144 DPI", after["memo"], SCALED[144][2])
+    lines = (before["line_height"][0], after["line_height"][0])
+    if abs(lines[1] - lines[0] * 1.5) > 1.5:
+        raise Failure(f"memo's line height at 96 and 144 DPI: expected the second 1.5 times the first, got {lines}")
+    print(f"ok: the memo's font was remade: line height {lines[0]} px at 96 DPI, {lines[1]} px at 144 DPI")
+    x, y, w, h = session.geometry(run.window)
+    expect("X window of the form after WM_DPICHANGED", (w, h), SCALED[144][1])
+    run.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--arch", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--out")
+    parser.add_argument("check", choices=("window", "dpi144", "dpichange"))
+    args = parser.parse_args()
+    args.exe, args.probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
+    wine = Wine(args.arch, args.prefix)
+    try:
+        require_tools("Xvfb", "xdotool", "xclip")
+        wine.prepare()
+        dpi = 144 if args.check == "dpi144" else 96
+        wine.set_dpi(dpi)
+        try:
+            with Session() as session:
+                print("X server", session.name, flush=True)
+                try:
+                    if args.check == "dpichange":
+                        check_dpi_change(args, session, wine)
+                    else:
+                        check_window(args, session, wine, dpi)
+                except Failure:
+                    for program in session.programs:
+                        print(f"--- output of {program.argv[-1]}:\n{program.output()}", file=sys.stderr)
+                    raise
+                finally:
+                    for program in session.programs:
+                        program.stop()
+                    # The prefix's desktop process lives on this display.
+                    wine.wait_server()
+        finally:
+            if dpi != 96:
+                wine.set_dpi(96)
+    except Unavailable as e:
+        print(f"SKIPPED: the {args.arch} executable cannot run on this machine: {e}")
+        return SKIP_STATUS
+    except (Failure, SessionError, WineError, subprocess.TimeoutExpired) as e:
+        print("FAILED:", e, file=sys.stderr)
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
