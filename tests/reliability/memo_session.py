@@ -68,16 +68,45 @@ def differing(a, b):
     return sum(1 for i in range(0, len(a.rgb), 3) if a.rgb[i:i + 3] != b.rgb[i:i + 3])
 
 
-class MemoWindow:
-    """A program started on the session, its window titled title, and the
-    memo at box (x, y, width, height within the client area) clicked into."""
+def is_on_every_keyboard(char):
+    return 0x20 <= ord(char) < 0x7F or char == "\n"
 
-    def __init__(self, session, argv, title, box, env):
-        self.session, self.box = session, box
-        x = session.x
+
+def add_to_keyboard(session, chars):
+    """Gives each character of chars that a keyboard lacks a key of its own,
+    on spare keycodes, two to a key (the second with Shift); returns the set
+    of them. Done before the program starts: Wine reads the keyboard's map
+    once. And left to xdotool, which rebinds one keycode per character as it
+    types, a character now and then came out lost when the program read a key
+    under the previous binding."""
+    x = session.x
+    if not hasattr(session, "spare_keycodes"):  # the keys the server started without symbols on
         first = x.display.info.min_keycode
         mapping = x.get_keyboard_mapping(first, x.display.info.max_keycode - first + 1)
-        self.spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]  # see type()
+        session.spare_keycodes = [first + i for i, syms in enumerate(mapping) if not any(syms)]
+    spare = session.spare_keycodes
+    wanted = sorted({c for c in chars if not is_on_every_keyboard(c)})
+    if len(wanted) > 2 * len(spare):
+        raise Failure(f"{len(wanted)} characters to put on the keyboard, but only {len(spare)} spare keys")
+
+    def keysym(char):  # Latin-1 has keysyms of its own; the rest of Unicode is 0x01000000 + code point
+        return ord(char) if 0xA0 <= ord(char) <= 0xFF else 0x01000000 + ord(char)
+    pairs = [[keysym(c) for c in wanted[i:i + 2]] for i in range(0, len(wanted), 2)]
+    for index, keycode in enumerate(spare):  # what an earlier program was given goes
+        pair = pairs[index] if index < len(pairs) else [0]
+        x.change_keyboard_mapping(keycode, [[pair[0], pair[-1]]])
+    x.sync()
+    return set(wanted)
+
+
+class MemoWindow:
+    """A program started on the session, its window titled title, and the
+    memo at box (x, y, width, height within the client area) clicked into.
+    keyboard: the characters beyond ASCII that type() will be asked for."""
+
+    def __init__(self, session, argv, title, box, env, keyboard=""):
+        self.session, self.box = session, box
+        self.keyboard = add_to_keyboard(session, keyboard)
         self.program = session.start(argv, **env)
         self.window = session.wait_window(title, self.program, timeout=60)
         session.wait_painted(self.window)
@@ -90,18 +119,11 @@ class MemoWindow:
         self.session.run_tool("xdotool", "key", "--delay", "80", *keys)
 
     def type(self, text):
-        """Types text with real key events. Characters the keyboard map lacks
-        are first given spare keycodes of their own: left to xdotool, which
-        rebinds one keycode per character as it types, a character now and
-        then came out lost when the program read a key under the previous
-        binding."""
-        x = self.session.x
-        missing = sorted({c for c in text if not (0x20 <= ord(c) < 0x7F or c == "\n")})
-        if len(missing) > len(self.spare):
-            raise Failure(f"{len(missing)} characters to type, but only {len(self.spare)} spare keycodes")
-        for keycode, char in zip(self.spare, missing):
-            x.change_keyboard_mapping(keycode, [[0x01000000 + ord(char)] * 2])  # the Unicode keysym
-        x.sync()
+        """Types text with real key events; characters beyond ASCII must be
+        among those given to the constructor's keyboard."""
+        missing = {c for c in text if not is_on_every_keyboard(c)} - self.keyboard
+        if missing:
+            raise Failure(f"not on the keyboard: {''.join(sorted(missing))!r}")
         # xdotool types "\n" as the Linefeed key, which an editor ignores; a person presses Return.
         self.session.run_tool("xdotool", "type", "--delay", "80", text.replace("\n", "\r"), timeout=120)
 

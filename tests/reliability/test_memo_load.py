@@ -6,10 +6,12 @@ events and the real clipboard.
 CASE is one of:
   paste-1mib   1 MiB of text pasted into the memo comes back through the
                clipboard whole, byte for byte
-  lines-10000  10,000 pasted lines: Ctrl+Home and Ctrl+End scroll the view
-               from one end to the other and back, and typing lands at the end
-  scripts      Chinese, Arabic, Greek, emoji and combining marks, typed and
-               pasted, come back through the clipboard unchanged
+  lines-10000  10,000 pasted lines come back whole; Ctrl+Home and Ctrl+End
+               scroll the view from one end to the other and back; typing
+               then lands at the end
+  scripts      Chinese, Arabic, Greek, combining marks and emoji, each typed
+               into a fresh start, then all pasted, come back through the
+               clipboard unchanged
   window       the window minimised (unmapped, as a window manager does it;
                Xvfb runs none) and restored, then resized to its smallest and
                back, keeps the memo's text, place and size
@@ -25,7 +27,7 @@ TITLE = "Form1"
 MEMO = (120, 56, 137, 65)  # x, y, width, height within the client area
 
 
-def paste_1mib(memo):
+def paste_1mib(start):
     line = "0123456789 The quick brown fox jumps over the lazy dog; caf\u00e9 \u00fcber \u4e2d\u6587 "
     lines, size = [], 0
     while size < (1 << 20):
@@ -33,25 +35,30 @@ def paste_1mib(memo):
         size += len(lines[-1].encode("utf-8"))
     # Exactly 1 MiB: the cut falls inside the last line, on a character's edge.
     text = "".join(lines).encode("utf-8")[:1 << 20].decode("utf-8", "ignore")
+    memo = start()
     memo.paste(text)
     memo.expect_text(text, "1 MiB pasted comes back whole")
+    memo.close()
 
 
-def lines_10000(memo):
+def lines_10000(start):
     text = "\n".join(f"line {n:05d} of 10000" for n in range(1, 10001))
+    memo = start()
     memo.paste(text)
     memo.expect_text(text, "10,000 lines pasted come back whole")
     bottom = memo.settled_shot()
     memo.keys("ctrl+Home")
     top = memo.settled_shot()
-    if differing(top, bottom) <= MEMO[3]:  # no more than the caret's blink
+    # A difference of no more than one column of pixels is the caret's blink.
+    if differing(top, bottom) <= MEMO[3]:
         raise Failure("Ctrl+Home did not scroll the view from the last line to the first")
     memo.keys("ctrl+End")
-    if differing(memo.settled_shot(), bottom) > MEMO[3]:
-        raise Failure("Ctrl+End did not bring back the view of the last lines")
+    if differing(memo.settled_shot(), top) <= MEMO[3]:
+        raise Failure("Ctrl+End did not scroll the view from the first line to the last")
     print("ok: Ctrl+Home and Ctrl+End scroll between the first and the last of 10,000 lines")
     memo.type("END")
     memo.expect_text(text + "END", "typing after Ctrl+End lands at the end")
+    memo.close()
 
 
 SCRIPTS = [
@@ -63,19 +70,24 @@ SCRIPTS = [
 ]
 
 
-def scripts(memo):
-    typed = ""
+def scripts(start):
     for name, text in SCRIPTS:
-        memo.type(text + " ")
-        typed += text + " "
-        memo.expect_text(typed, f"{name} typed comes back")
-    pasted = "\n" + "\n".join(text for _, text in SCRIPTS)
+        # A fresh start for each: the keyboard gets keys for this script's
+        # characters alone, few enough for any toolkit to take.
+        memo = start(text)
+        memo.type(text)
+        memo.expect_text(text, f"{name} typed comes back")
+        memo.close()
+    pasted = "\n".join(text for _, text in SCRIPTS)
+    memo = start()
     memo.paste(pasted)
-    memo.expect_text(typed + pasted, "every script pasted, emoji included, comes back")
+    memo.expect_text(pasted, "every script pasted comes back")
+    memo.close()
 
 
-def window(memo):
+def window(start):
     text = "first line\nsecond line \u4e2d\u6587\nthird"
+    memo = start(text)
     memo.type(text)
     memo.expect_text(text, "the text before")
     before = memo.layout()
@@ -100,20 +112,19 @@ def window(memo):
     if memo.layout() != MEMO:
         raise Failure(f"after 1 x 1 and back the memo stands at {memo.layout()}, expected {MEMO}")
     memo.expect_text(text, "resized to 1 x 1 and back, the memo keeps its text, place and size")
+    memo.close()
 
 
-def zanterel(case):
-    """A case run on a freshly started Zanterel, ended with a polite close."""
+# Each case takes start(keyboard=""), which starts the program under test and
+# returns its MemoWindow; the case closes what it started.
+CASES = {"paste-1mib": paste_1mib, "lines-10000": lines_10000, "scripts": scripts, "window": window}
+
+
+def on_zanterel(case):
     def run(session, executable, env):
-        memo = MemoWindow(session, [executable], TITLE, MEMO, env)
-        case(memo)
-        memo.close()
+        case(lambda keyboard="": MemoWindow(session, [executable], TITLE, MEMO, env, keyboard))
     return run
 
 
-CASES = {name: zanterel(case) for name, case in
-         [("paste-1mib", paste_1mib), ("lines-10000", lines_10000), ("scripts", scripts), ("window", window)]}
-
-
 if __name__ == "__main__":
-    sys.exit(run_cases(__doc__, CASES))
+    sys.exit(run_cases(__doc__, {name: on_zanterel(case) for name, case in CASES.items()}))

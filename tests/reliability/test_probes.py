@@ -24,6 +24,8 @@ import sys
 from memo_session import MemoWindow, expect_clean_exit, expect_lines, run_cases, wait_for
 
 FREED = "probe: the form is freed"
+DESCRIPTION_ERROR = ("TPROBEFORM:11:16: in ProbeForm.Memo2 (TMemo): event 'OnChange': TProbeForm has no handler "
+                     "'MemoChanged'; its handlers: FormCreate, FormCreateThrows, MemoChangeThrows")
 
 
 def failed_start(message):
@@ -53,9 +55,7 @@ def largest(session, probe, env):
 
 CASES = {
     "creation": failed_start("probe: the creation handler failed"),
-    "description": failed_start("TPROBEFORM:11:16: in ProbeForm.Memo2 (TMemo): event 'OnChange': TProbeForm has "
-                                "no handler 'MemoChanged'; its handlers: FormCreate, FormCreateThrows, "
-                                "MemoChangeThrows"),
+    "description": failed_start(DESCRIPTION_ERROR),
     "loop": loop,
     "largest": largest,
 }

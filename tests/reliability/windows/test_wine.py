@@ -1,0 +1,144 @@
+"""The faults and the memo loads of tests/reliability, for the Windows build
+under Wine on a private X server. The message a fault shows goes into a
+message box; the test reads the message on stderr and closes the box.
+
+    test_wine.py --arch ARCH --prefix DIR CASE EXECUTABLE
+
+CASE is one of:
+  probe-creation, probe-description   as in test_probes.py, with the
+               message box closed politely before the program ends
+  probe-loop   the change handler raises at each key: each failure shows a
+               box; once it is closed the window still answers typing
+  memo-paste-1mib, memo-lines-10000, memo-scripts, memo-window
+               as in test_memo_load.py, on Zanterel.exe
+Exits 77 (skipped) when this machine cannot run the architecture. Uses the
+Wine prefix of tests/e2e/windows.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "e2e", "windows"))
+from memo_session import (Failure, MemoWindow, Session, SessionError, expect_clean_exit,  # noqa: E402
+                          expect_lines, require_tools, wait_for)
+import test_memo_load  # noqa: E402
+import test_probes  # noqa: E402
+from wine import SKIP_STATUS, Unavailable, Wine, WineError  # noqa: E402
+
+
+class Sessions:
+    """X servers for one case, one at a time: new() ends the current one (and
+    the Wine processes on it) and starts another. Wine reads the keyboard's
+    map when it starts on a display and takes only a few keys beyond its
+    layout, so each script is typed on a server of its own."""
+
+    def __init__(self, wine):
+        self.wine, self.current = wine, None
+
+    def new(self):
+        self.end()
+        self.current = Session()
+        return self.current
+
+    def end(self):
+        if self.current is None:
+            return
+        for program in self.current.programs:
+            program.stop()
+        self.wine.wait_server()  # the prefix's desktop process lives on this display
+        self.current.close()
+        self.current = None
+
+
+def close_message_box(session, program, title, message):
+    """Waits for the message box titled title, checks that the program wrote
+    message on stderr, and closes the box as a person would."""
+    box = session.wait_window(title, program, timeout=60)
+    wait_for(f"{message!r} on stderr", lambda: message in program.output().splitlines(), 30)
+    print(f"ok: a message box titled {title!r}; on stderr: {message}")
+    session.close_politely(box)
+    wait_for("the message box to close", lambda: session.find_window(title) is None, 30)
+
+
+def box_title(executable):
+    """Message boxes are titled with the program's name."""
+    return os.path.splitext(os.path.basename(executable))[0]
+
+
+def failed_start(message):
+    def run(sessions, wine, probe):
+        session = sessions.new()
+        program = session.start([wine.loader, probe], **wine.env(session.name))
+        close_message_box(session, program, box_title(probe), message)
+        expect_lines(expect_clean_exit(program, 60, 1),
+                     ["probe: at exit the form reference is empty", test_probes.FREED])
+    return run
+
+
+def loop(sessions, wine, probe):
+    session = sessions.new()
+    memo = MemoWindow(session, [wine.loader, probe], "Probe", (20, 20, 200, 100), wine.env(session.name))
+    typed = ""
+    for key in "ab":
+        memo.type(key)
+        typed += key
+        close_message_box(session, memo.program, box_title(probe),
+                          f"probe: the change handler failed at '{typed}'")
+    memo.expect_text(typed, "after two failures the window still answers: the text typed comes back")
+    expect_lines(memo.close(), ["probe: at exit the form reference is set", test_probes.FREED])
+
+
+def on_zanterel(case):
+    def run(sessions, wine, executable):
+        def start(keyboard=""):
+            session = sessions.new()
+            return MemoWindow(session, [wine.loader, executable], test_memo_load.TITLE, test_memo_load.MEMO,
+                              wine.env(session.name), keyboard)
+        case(start)
+    return run
+
+
+CASES = {
+    "probe-creation": failed_start("probe: the creation handler failed"),
+    "probe-description": failed_start(test_probes.DESCRIPTION_ERROR),
+    "probe-loop": loop,
+    **{"memo-" + name: on_zanterel(case) for name, case in test_memo_load.CASES.items()},
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--arch", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("executable")
+    args = parser.parse_args()
+    wine = Wine(args.arch, args.prefix)
+    try:
+        require_tools("Xvfb", "xdotool", "xclip")
+        wine.prepare()
+        sessions = Sessions(wine)
+        try:
+            CASES[args.case](sessions, wine, os.path.abspath(args.executable))
+        except (Failure, SessionError):
+            for program in sessions.current.programs if sessions.current else []:
+                print(f"--- output of {program.argv[-1]}:\n{program.output()[-4000:]}", file=sys.stderr)
+            raise
+        finally:
+            sessions.end()
+    except Unavailable as e:
+        print(f"SKIPPED: {args.arch} Windows programs cannot run on this machine: {e}")
+        return SKIP_STATUS
+    except (Failure, SessionError, WineError, subprocess.TimeoutExpired) as e:
+        print("FAILED:", e, file=sys.stderr)
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
