@@ -50,7 +50,7 @@ std::string formOfSize(std::size_t size) {
 struct TBoundCase {
     const char* Name;
     std::string Text;
-    int Line;             // 0: the reader accepts the text
+    int Line;  // 0: the reader accepts the text
     int Column;
     const char* Message;  // part of the detail
 };
@@ -77,11 +77,14 @@ std::vector<TBoundCase> boundCases() {
         {"StringAtMax", form("  Caption = '" + std::string(maxString, 'x') + "'\n"), 0, 0, ""},
         {"StringPastMax", form("  Caption = '" + std::string(maxString + 1, 'x') + "'\n"), 2, 13,
          "a string longer than 65536 bytes"},
-        {"StringPastMaxInCodes", form("  Caption = 'x'" + std::string() + [] {
-             std::string codes;
-             for (std::size_t i = 0; i < limits.MaxStringBytes; ++i) codes += "#65";
-             return codes;
-         }() + "\n"),
+        {"StringPastMaxInCodes",
+         form("  Caption = 'x'" + std::string() +
+              [] {
+                  std::string codes;
+                  for (std::size_t i = 0; i < limits.MaxStringBytes; ++i) codes += "#65";
+                  return codes;
+              }() +
+              "\n"),
          2, 13, "a string longer than 65536 bytes"},
         {"NameAt255", form("  " + std::string(255, 'N') + " = 1\n"), 0, 0, ""},
         {"NamePast255", form("  " + std::string(256, 'N') + " = 1\n"), 2, 3, "a name longer than 255 characters"},
@@ -98,9 +101,11 @@ std::vector<TBoundCase> boundCases() {
         {"NulInAString", form(std::string("  Caption = 'a\0b'\n", 18)), 2, 15, "a NUL byte is not allowed"},
         {"NulInAComment", form(std::string("  // a\0b\n", 9)), 2, 7, "a NUL byte is not allowed"},
         // Broken UTF-8 in a string, a comment and between tokens; columns count characters.
-        {"Utf8Overlong", form("  Caption = '\xC0\xAF'\n"), 2, 14, "invalid UTF-8: an overlong or out-of-range character"},
+        {"Utf8Overlong", form("  Caption = '\xC0\xAF'\n"), 2, 14,
+         "invalid UTF-8: an overlong or out-of-range character"},
         {"Utf8Surrogate", form("  Caption = '\xED\xA0\x80'\n"), 2, 14, "invalid UTF-8: an overlong or out-of-range"},
-        {"Utf8AboveUnicode", form("  Caption = '\xF4\x90\x80\x80'\n"), 2, 14, "invalid UTF-8: an overlong or out-of-range"},
+        {"Utf8AboveUnicode", form("  Caption = '\xF4\x90\x80\x80'\n"), 2, 14,
+         "invalid UTF-8: an overlong or out-of-range"},
         {"Utf8StrayContinuation", form("  Caption = '\x80'\n"), 2, 14, "the byte 0x80 cannot start a character"},
         {"Utf8InAComment", form("  // caf\xC3\n"), 2, 9, "invalid UTF-8: a character is cut short"},
         {"Utf8BetweenTokens", form("  \xF8\n"), 2, 3, "the byte 0xF8 cannot start a character"},
@@ -147,8 +152,8 @@ std::vector<TBoundCase> rangeCases() {
          "integer 0"},
         {"FormPastMaxExtent", form1("  ClientWidth = 8193\n", ""), 2, 17,
          "property 'ClientWidth' (Integer): expected an integer from 1 to 8192, found the integer 8193"},
-        {"MemoAtTheFarCorners", form1("", "    Position.X = -8192\n    Position.Y = 8192.0\n    Size.Width = 0\n"),
-         0, 0, ""},
+        {"MemoAtTheFarCorners", form1("", "    Position.X = -8192\n    Position.Y = 8192.0\n    Size.Width = 0\n"), 0,
+         0, ""},
         {"MemoOfNegativeSize", form1("", "    Size.Width = -0.5\n"), 3, 18,
          "in Form1.Memo1 (TMemo): property 'Size.Width' (Single): expected a number from 0 to 8192, found the "
          "number -0.5"},

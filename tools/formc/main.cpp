@@ -113,8 +113,7 @@ int main(int argc, char** argv) {
         input.Path = args[i];
         if (embed) {
             const std::size_t eq = args[i].find('=');
-            if (eq == std::string::npos || eq == 0)
-                return usage("expected NAME=FILE, found '" + args[i] + "'");
+            if (eq == std::string::npos || eq == 0) return usage("expected NAME=FILE, found '" + args[i] + "'");
             input.Name = args[i].substr(0, eq);
             input.Path = args[i].substr(eq + 1);
         } else {

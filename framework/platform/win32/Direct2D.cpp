@@ -13,38 +13,46 @@
 namespace framework::win32 {
 namespace {
 
-const D2D1_PIXEL_FORMAT PremultipliedBgra = D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED);
+const D2D1_PIXEL_FORMAT PremultipliedBgra =
+    D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED);
 
 D2D1_CAP_STYLE toCapStyle(TStrokeCap Cap) {
     switch (Cap) {
-        case TStrokeCap::Flat: return D2D1_CAP_STYLE_FLAT;
-        case TStrokeCap::Round: return D2D1_CAP_STYLE_ROUND;
+        case TStrokeCap::Flat:
+            return D2D1_CAP_STYLE_FLAT;
+        case TStrokeCap::Round:
+            return D2D1_CAP_STYLE_ROUND;
     }
     return D2D1_CAP_STYLE_FLAT;
 }
 
 D2D1_LINE_JOIN toLineJoin(TStrokeJoin Join) {
     switch (Join) {
-        case TStrokeJoin::Miter: return D2D1_LINE_JOIN_MITER;
-        case TStrokeJoin::Round: return D2D1_LINE_JOIN_ROUND;
-        case TStrokeJoin::Bevel: return D2D1_LINE_JOIN_BEVEL;
+        case TStrokeJoin::Miter:
+            return D2D1_LINE_JOIN_MITER;
+        case TStrokeJoin::Round:
+            return D2D1_LINE_JOIN_ROUND;
+        case TStrokeJoin::Bevel:
+            return D2D1_LINE_JOIN_BEVEL;
     }
     return D2D1_LINE_JOIN_MITER;
 }
 
 D2D1_DASH_STYLE toDashStyle(TStrokeDash Dash) {
     switch (Dash) {
-        case TStrokeDash::Solid: return D2D1_DASH_STYLE_SOLID;
-        case TStrokeDash::Dash: return D2D1_DASH_STYLE_DASH;
-        case TStrokeDash::Dot: return D2D1_DASH_STYLE_DOT;
-        case TStrokeDash::DashDot: return D2D1_DASH_STYLE_DASH_DOT;
+        case TStrokeDash::Solid:
+            return D2D1_DASH_STYLE_SOLID;
+        case TStrokeDash::Dash:
+            return D2D1_DASH_STYLE_DASH;
+        case TStrokeDash::Dot:
+            return D2D1_DASH_STYLE_DOT;
+        case TStrokeDash::DashDot:
+            return D2D1_DASH_STYLE_DASH_DOT;
     }
     return D2D1_DASH_STYLE_SOLID;
 }
 
-std::string sizeText(int Width, int Height) {
-    return std::to_string(Width) + " x " + std::to_string(Height);
-}
+std::string sizeText(int Width, int Height) { return std::to_string(Width) + " x " + std::to_string(Height); }
 
 }  // namespace
 
@@ -93,8 +101,9 @@ void TRasterSurface::remake() {
     const UINT width = static_cast<UINT>(std::max(width_, 1));
     const UINT height = static_cast<UINT>(std::max(height_, 1));
     ComPtr<IWICBitmap> bitmap;
-    checkResult(d2d_.Imaging().CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad, &bitmap),
-                "making a bitmap of " + sizeText(width_, height_) + " pixels");
+    checkResult(
+        d2d_.Imaging().CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad, &bitmap),
+        "making a bitmap of " + sizeText(width_, height_) + " pixels");
     const float dpi = static_cast<float>(dpi_);
     const D2D1_RENDER_TARGET_PROPERTIES properties =
         D2D1::RenderTargetProperties(D2D1_RENDER_TARGET_TYPE_DEFAULT, PremultipliedBgra, dpi, dpi);
@@ -110,7 +119,8 @@ void TRasterSurface::remake() {
         const D2D1_BITMAP_PROPERTIES oldProperties =
             D2D1::BitmapProperties(PremultipliedBgra, static_cast<float>(bitmapDpi_), static_cast<float>(bitmapDpi_));
         ComPtr<ID2D1Bitmap> old;
-        if (SUCCEEDED(target->CreateBitmapFromWicBitmap(bitmap_.Get(), &oldProperties, &old))) target->DrawBitmap(old.Get());
+        if (SUCCEEDED(target->CreateBitmapFromWicBitmap(bitmap_.Get(), &oldProperties, &old)))
+            target->DrawBitmap(old.Get());
     }
     checkResult(target->EndDraw(), "clearing a bitmap");
     bitmap_ = std::move(bitmap);
@@ -210,12 +220,9 @@ void TD2DCanvasPeer::EndScene() {
     if (afterScene_) afterScene_();
 }
 
-TAlphaColor TD2DCanvasPeer::Pixel(int X, int Y) const {
-    return surface_->Pixel(X, Y);
-}
+TAlphaColor TD2DCanvasPeer::Pixel(int X, int Y) const { return surface_->Pixel(X, Y); }
 
-void TWindowPresenter::Present(HDC Paint, const RECT& Client, const TRasterSurface& Surface,
-                               TAlphaColor Background) {
+void TWindowPresenter::Present(HDC Paint, const RECT& Client, const TRasterSurface& Surface, TAlphaColor Background) {
     if (target_ == nullptr) {
         // One DIP per device pixel: the surface is copied pixel for pixel.
         const D2D1_RENDER_TARGET_PROPERTIES properties = D2D1::RenderTargetProperties(
@@ -230,9 +237,10 @@ void TWindowPresenter::Present(HDC Paint, const RECT& Client, const TRasterSurfa
                 "copying the form's scene to the window");
     target_->BeginDraw();
     target_->Clear(toD2DColor(Background));
-    target_->DrawBitmap(picture.Get(),
-                        D2D1::RectF(0, 0, static_cast<float>(Surface.PixelWidth()), static_cast<float>(Surface.PixelHeight())),
-                        1.0f, D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR);
+    target_->DrawBitmap(
+        picture.Get(),
+        D2D1::RectF(0, 0, static_cast<float>(Surface.PixelWidth()), static_cast<float>(Surface.PixelHeight())), 1.0f,
+        D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR);
     const HRESULT result = target_->EndDraw();
     if (result == static_cast<HRESULT>(D2DERR_RECREATE_TARGET)) {
         // The device went away (a driver update, a remote session): paint

@@ -112,13 +112,11 @@ LOGFONTW messageFontForDpi(UINT Dpi) {
         throw TPlatformError("Windows did not tell the system's message font (SystemParametersInfo, error " +
                              std::to_string(GetLastError()) + ")");
     // The font comes at the system DPI: scale it to the window's.
-    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(Dpi),
-                                            static_cast<int>(systemDpi()));
+    metrics.lfMessageFont.lfHeight =
+        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(Dpi), static_cast<int>(systemDpi()));
     return metrics.lfMessageFont;
 }
 
-int toPixels(double Logical, UINT Dpi) {
-    return static_cast<int>(std::lround(Logical * Dpi / BaseDpi));
-}
+int toPixels(double Logical, UINT Dpi) { return static_cast<int>(std::lround(Logical * Dpi / BaseDpi)); }
 
 }  // namespace framework::win32

@@ -90,13 +90,11 @@ HICON loadMainIcon(int SizeMetric) {
 
 TAlphaColor windowBackground() {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    return 0xFF000000u | static_cast<TAlphaColor>(GetRValue(face)) << 16 | static_cast<TAlphaColor>(GetGValue(face)) << 8 |
-           GetBValue(face);
+    return 0xFF000000u | static_cast<TAlphaColor>(GetRValue(face)) << 16 |
+           static_cast<TAlphaColor>(GetGValue(face)) << 8 | GetBValue(face);
 }
 
-std::string lastErrorText() {
-    return "error " + std::to_string(GetLastError());
-}
+std::string lastErrorText() { return "error " + std::to_string(GetLastError()); }
 
 }  // namespace
 
@@ -141,22 +139,16 @@ TWin32FormPeer::~TWin32FormPeer() {
     DestroyWindow(window_);
 }
 
-void TWin32FormPeer::SetCaption(std::string_view Caption) {
-    SetWindowTextW(window_, toUtf16(Caption).c_str());
-}
+void TWin32FormPeer::SetCaption(std::string_view Caption) { SetWindowTextW(window_, toUtf16(Caption).c_str()); }
 
 void TWin32FormPeer::Show() {
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
 }
 
-void TWin32FormPeer::Hide() {
-    ShowWindow(window_, SW_HIDE);
-}
+void TWin32FormPeer::Hide() { ShowWindow(window_, SW_HIDE); }
 
-float TWin32FormPeer::Scale() const {
-    return static_cast<float>(dpi_) / BaseDpi;
-}
+float TWin32FormPeer::Scale() const { return static_cast<float>(dpi_) / BaseDpi; }
 
 namespace {
 

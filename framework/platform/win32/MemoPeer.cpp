@@ -92,8 +92,7 @@ LRESULT CALLBACK TWin32MemoPeer::subclassProc(HWND Window, UINT Message, WPARAM 
             }
             break;
         case ReflectedCommand:
-            if (HIWORD(WParam) == EN_CHANGE)
-                runGuarded(&peer->memo_, [peer] { peer->memo_.PeerTextChanged(); });
+            if (HIWORD(WParam) == EN_CHANGE) runGuarded(&peer->memo_, [peer] { peer->memo_.PeerTextChanged(); });
             return 0;
         case WM_NCDESTROY:
             RemoveWindowSubclass(Window, subclassProc, SubclassId);

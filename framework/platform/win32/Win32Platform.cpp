@@ -124,8 +124,9 @@ std::optional<std::string_view> TWin32Platform::FindDescription(std::string_view
     const HGLOBAL loaded = LoadResource(nullptr, resource);
     const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
     if (data == nullptr)
-        throw TPlatformError("the resource " + std::string(Name) + " is in the executable but cannot be loaded (error " +
-                             std::to_string(GetLastError()) + ")");
+        throw TPlatformError("the resource " + std::string(Name) +
+                             " is in the executable but cannot be loaded (error " + std::to_string(GetLastError()) +
+                             ")");
     // Resources stay mapped for as long as the executable does.
     return std::string_view(static_cast<const char*>(data), SizeofResource(nullptr, resource));
 }

@@ -92,7 +92,8 @@ private:
             prop.Name += expectName("a property name after '.'").Text;
         }
         // The message is built only on failure: this runs for every property.
-        if (!isSymbol('=')) fail("expected '=' after the property name " + prop.Name + ", found " + DescribeToken(token_));
+        if (!isSymbol('='))
+            fail("expected '=' after the property name " + prop.Name + ", found " + DescribeToken(token_));
         take();
         prop.ValuePos = token_.Pos;
         prop.Value = parseValue();

@@ -93,9 +93,10 @@ int dpiChange(HWND window, UINT dpi) {
     GetClientRect(window, &client);
     const int frameWidth = frame.right - frame.left - client.right;
     const int frameHeight = frame.bottom - frame.top - client.bottom;
-    const RECT suggested{frame.left, frame.top,
-                         frame.left + frameWidth + MulDiv(client.right, static_cast<int>(dpi), static_cast<int>(oldDpi)),
-                         frame.top + frameHeight + MulDiv(client.bottom, static_cast<int>(dpi), static_cast<int>(oldDpi))};
+    const RECT suggested{
+        frame.left, frame.top,
+        frame.left + frameWidth + MulDiv(client.right, static_cast<int>(dpi), static_cast<int>(oldDpi)),
+        frame.top + frameHeight + MulDiv(client.bottom, static_cast<int>(dpi), static_cast<int>(oldDpi))};
 
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);

@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ToPixels,
                          ::testing::Values(TRoundCase{137, 144, 206}, TRoundCase{65, 144, 98},
                                            TRoundCase{120, 144, 180}, TRoundCase{368, 144, 552},
                                            TRoundCase{137, 96, 137}, TRoundCase{-1.0 / 3, 144, -1},
-                                           TRoundCase{0.5, 96, 1}, TRoundCase{-0.5, 96, -1},
-                                           TRoundCase{10, 120, 13}));
+                                           TRoundCase{0.5, 96, 1}, TRoundCase{-0.5, 96, -1}, TRoundCase{10, 120, 13}));
 
 struct TShownForm {
     TForm Form{nullptr};
@@ -82,9 +81,9 @@ LONG fontHeight(HWND Window) {
     return font.lfHeight;
 }
 
-#define EXPECT_RECT(r, x, y, w, h)                                                      \
-    EXPECT_EQ((std::to_string((r).left) + "," + std::to_string((r).top) + " " +         \
-               std::to_string((r).right - (r).left) + "x" + std::to_string((r).bottom - (r).top)), \
+#define EXPECT_RECT(r, x, y, w, h)                                                                                     \
+    EXPECT_EQ((std::to_string((r).left) + "," + std::to_string((r).top) + " " + std::to_string((r).right - (r).left) + \
+               "x" + std::to_string((r).bottom - (r).top)),                                                            \
               (std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" + std::to_string(h)))
 
 // These tests run with Wine's screen at 96 DPI.
