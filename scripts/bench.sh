@@ -8,7 +8,7 @@
 # timings depend on the machine and on what else it is doing.
 #
 # Bounded in time: the runs take a few minutes (BENCH_RUNS and BENCH_WINE_RUNS
-# set how many; defaults 20 and 8). The first run also builds everything and
+# set how many; defaults 30 and 16). The first run also builds everything and
 # makes a Wine prefix, which takes longer once.
 #
 # The tables also go to build/bench-results.md.
@@ -16,8 +16,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-runs=${BENCH_RUNS:-20}
-wine_runs=${BENCH_WINE_RUNS:-8}
+runs=${BENCH_RUNS:-30}
+wine_runs=${BENCH_WINE_RUNS:-16}
 results=build/bench-results.md
 python=/usr/bin/python3  # Debian's, which has python3-xlib
 wine=/usr/lib/wine/wine64
