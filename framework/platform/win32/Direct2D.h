@@ -24,7 +24,7 @@ using Microsoft::WRL::ComPtr;
 void checkResult(HRESULT Result, std::string_view What);
 
 // The Direct2D and WIC factories of the process. d2d1.dll is loaded from the
-// system folder when the first canvas is made, not at start-up.
+// system folder when the first scene is drawn or bitmap made, not at start-up.
 class TDirect2D {
 public:
     // Raises TPlatformError when Direct2D or WIC is missing.
