@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Reproduces RELIABILITY.md: every reliability test in the ordinary Linux
 # build, the whole test suite under AddressSanitizer and UndefinedBehavior-
-# Sanitizer (LeakSanitizer included), and a bounded run of the description
-# fuzzer. Installs the Debian packages it needs.
+# Sanitizer (LeakSanitizer included), a bounded run of the description
+# fuzzer, and the faults and loads of the x86-64 Windows build under Wine.
+# Installs the Debian packages it needs.
 #   scripts/reliability.sh [FUZZ_SECONDS]       default 90
-# Build folders: $LINUX_BUILD (build/linux) and $ASAN_BUILD (build/linux-asan).
+# Build folders: $LINUX_BUILD (build/linux), $ASAN_BUILD (build/linux-asan),
+# $WIN64_BUILD (build/windows-x86_64).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${LINUX_PACKAGES[@]}" "${LINUX_TEST_PACKAGES[@]}" || exit 1
+ensure_packages "${LINUX_PACKAGES[@]}" "${LINUX_TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINE_PACKAGES[@]}" ||
+  exit 1
 
 linux=${LINUX_BUILD:-build/linux}
 asan=${ASAN_BUILD:-build/linux-asan}
+win64=${WIN64_BUILD:-build/windows-x86_64}
 failed=()
 
 step() {  # step NAME COMMAND...
@@ -31,6 +35,10 @@ if step "build linux-asan" build linux-asan "$asan"; then
   step "every test under ASan, UBSan and LSan" ctest --test-dir "$asan" --output-on-failure
 fi
 step "fuzzing the description reader" scripts/fuzz.sh "${1:-90}"
+if step "build windows-x86_64" build windows-x86_64 "$win64"; then
+  # Makes the Wine prefix first (the fixture of these tests), in a minute or so.
+  step "faults and loads under Wine" ctest --test-dir "$win64" --output-on-failure -L reliability
+fi
 
 echo
 if [ ${#failed[@]} -eq 0 ]; then
