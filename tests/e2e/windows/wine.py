@@ -160,6 +160,12 @@ class Wine:
                 with open(entry, "w") as f:
                     f.write("1")
 
+    def _whole(self):
+        system = os.path.join(self.prefix, "drive_c", "windows", "system32")
+        return all(os.path.exists(p) for p in (os.path.join(self.prefix, "system.reg"),
+                                               os.path.join(system, "kernel32.dll"),
+                                               os.path.join(system, "explorer.exe")))
+
     def prepare(self):
         """Makes the prefix unless an earlier run made it."""
         self.check_available()
@@ -174,7 +180,15 @@ class Wine:
                 + (" under qemu-i386, which takes minutes" if self.emulated else ""))
             start = time.monotonic()
             with self._no_i386_emulation():
-                self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
+                try:
+                    self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
+                except WineError as e:
+                    # Under qemu wineboot's first attempt fails and reports
+                    # it, though the retry that follows makes the prefix: the
+                    # prefix itself says whether it is whole.
+                    if not self._whole():
+                        raise
+                    log(f"wineboot reported a failure, but the prefix is whole ({e})")
             self.set_registry({
                 # A crashing program ends; no dialog waits for a click.
                 r"HKEY_CURRENT_USER\Software\Wine\WineDbg": {"ShowCrashDialog": 0},
