@@ -28,7 +28,7 @@ ensure_packages() {
 LINUX_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth x11-utils)
 # What its tests need besides.
 LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick python3-xlib
-                     clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev lintian fakeroot)
+                     clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev lintian fakeroot locales)
 # The Windows cross builds and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
                   binutils-mingw-w64-x86-64 googletest python3-pefile)

@@ -2,6 +2,7 @@
 // and what was expected; a good description builds exactly the tree it says.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -173,6 +174,18 @@ TEST(Description, Form1MatchesGoldenDump) {
     EXPECT_EQ(form->ControlCount(), 1u);
     EXPECT_EQ(form->Memo1->Parent(), form.get());
     EXPECT_EQ(form->OnCreate.Name, "FormCreate");
+}
+
+// A toolkit may set the numeric locale from the environment; numbers in a
+// description are still read with a point.
+TEST(Description, NumbersIgnoreTheLocalesDecimalComma) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const TDescription d = ReadDescription("T", "object F: TX\n  Position.X = 0.5\nend");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(d.Root.Properties.at(0).Value.Float, 0.5);
 }
 
 TEST(Description, CheckWithoutAFormClassStillChecksProperties) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <clocale>
 #include <cstdlib>
 
 #include "framework/Errors.h"
@@ -214,8 +215,17 @@ TToken TLexer::readNumber() {
         return token;
     }
     token.Kind = TTokenKind::Float;
+    // strtod reads the decimal point of the current locale, which a toolkit
+    // may have set from the environment (a comma, in German). The text is
+    // already known to be a well-formed number, so its point is swapped for
+    // the locale's before it is read, and all of it must be taken.
+    const char* point = std::localeconv()->decimal_point;
+    if (const std::size_t dot = text.find('.'); dot != std::string::npos && point != nullptr && *point != '\0')
+        text.replace(dot, 1, point);
     errno = 0;
-    token.Float = std::strtod(text.c_str(), nullptr);  // the C locale is in force: no locale decimal comma
+    char* end = nullptr;
+    token.Float = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) Fail(token.Pos, "the number " + text + " cannot be read");
     if (errno == ERANGE && std::isinf(token.Float)) Fail(token.Pos, "the number " + text + " is out of range");
     return token;
 }
