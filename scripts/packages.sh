@@ -32,4 +32,4 @@ LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick 
 # The Windows cross builds and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
                   binutils-mingw-w64-x86-64 googletest python3-pefile)
-WINE_PACKAGES=(wine wine64 wine32:i386 qemu-user)
+WINE_PACKAGES=(wine wine64 wine32:i386 qemu-user gcc-multilib)

@@ -83,6 +83,7 @@ class Wine:
         self.loader, self.winearch, self.emulated, self.make_timeout = ARCHES[arch]
         # Under emulation everything takes tens of times longer.
         self.slowness = 20 if self.emulated else 1
+        self.shim = os.path.join(os.path.dirname(self.prefix), "trapno_shim.so")
 
     def env(self, display=None):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY" and not k.startswith("WINE")}
@@ -93,6 +94,12 @@ class Wine:
             # Without the reservation Wine cannot map its shared user data
             # under qemu.
             env["QEMU_RESERVED_VA"] = "0xf7000000"
+            # Puts back the trap numbers qemu leaves out of signal contexts
+            # (see trapno_shim.c). QEMU_SET_ENV reaches only the emulated
+            # process; the native programs it starts in turn (wineserver)
+            # inherit LD_PRELOAD, and their loader says it ignores the
+            # 32-bit library.
+            env["QEMU_SET_ENV"] = "LD_PRELOAD=" + self.shim
         if display:
             env["DISPLAY"] = display
         return env
@@ -102,6 +109,18 @@ class Wine:
             raise Unavailable(f"{self.loader} is missing (Debian packages wine, wine64, wine32:i386)")
         if self.emulated:
             ensure_i386_emulation()
+            self._build_shim()
+
+    def _build_shim(self):
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "trapno_shim.c")
+        if os.path.exists(self.shim) and os.path.getmtime(self.shim) >= os.path.getmtime(source):
+            return
+        os.makedirs(os.path.dirname(self.shim), exist_ok=True)
+        done = subprocess.run(["gcc", "-m32", "-shared", "-fPIC", "-O2", "-Wall", "-o", self.shim, source, "-ldl"],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            raise WineError(f"building {source} for i386 failed (Debian package gcc-multilib): "
+                            + done.stderr.strip())
 
     def _run_quietly(self, argv, timeout, display=None):
         done = subprocess.run([self.loader] + argv, env=self.env(display), stdin=subprocess.DEVNULL,
