@@ -28,7 +28,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "linux"))
-from wine import SKIP_STATUS, Unavailable, Wine, WineError  # noqa: E402
+from wine import Wine, exit_status  # noqa: E402
 from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
 
 TITLE = "Form1"
@@ -166,7 +166,8 @@ def main():
     args = parser.parse_args()
     args.exe, args.probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
     wine = Wine(args.arch, args.prefix)
-    try:
+
+    def checks():
         require_tools("Xvfb", "xdotool", "xclip")
         wine.prepare()
         dpi = 144 if args.check == "dpi144" else 96
@@ -191,14 +192,7 @@ def main():
         finally:
             if dpi != 96:
                 wine.set_dpi(96)
-    except Unavailable as e:
-        print(f"SKIPPED: the {args.arch} executable cannot run on this machine: {e}")
-        return SKIP_STATUS
-    except (Failure, SessionError, WineError, subprocess.TimeoutExpired) as e:
-        print("FAILED:", e, file=sys.stderr)
-        return 1
-    print("all checks passed")
-    return 0
+    return exit_status(args.arch, checks, (Failure, SessionError))
 
 
 if __name__ == "__main__":

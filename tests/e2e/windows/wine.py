@@ -223,6 +223,22 @@ class Wine:
         return subprocess.Popen([self.loader] + argv, env=self.env(display), stdin=subprocess.DEVNULL, **popen)
 
 
+def exit_status(arch, checks, failures=()):
+    """Runs checks() and turns its outcome into the exit status CTest reads:
+    0 when it returns, 1 when it raises WineError, a timeout or one of
+    failures, SKIP_STATUS when this machine cannot run arch."""
+    try:
+        checks()
+    except Unavailable as e:
+        print(f"SKIPPED: {arch} Windows programs cannot run on this machine: {e}")
+        return SKIP_STATUS
+    except (WineError, subprocess.TimeoutExpired, *failures) as e:
+        print("FAILED:", e, file=sys.stderr)
+        return 1
+    print("all checks passed")
+    return 0
+
+
 def command_run(args):
     wine = Wine(args.arch, args.prefix)
     wine.prepare()

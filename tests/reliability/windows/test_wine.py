@@ -17,7 +17,6 @@ Wine prefix of tests/e2e/windows.
 
 import argparse
 import os
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -27,7 +26,7 @@ from memo_session import (Failure, MemoWindow, Session, SessionError, expect_cle
                           expect_lines, require_tools, wait_for)
 import test_memo_load  # noqa: E402
 import test_probes  # noqa: E402
-from wine import SKIP_STATUS, Unavailable, Wine, WineError  # noqa: E402
+from wine import Wine, exit_status  # noqa: E402
 
 
 class Sessions:
@@ -118,7 +117,8 @@ def main():
     parser.add_argument("executable")
     args = parser.parse_args()
     wine = Wine(args.arch, args.prefix)
-    try:
+
+    def checks():
         require_tools("Xvfb", "xdotool", "xclip")
         wine.prepare()
         sessions = Sessions(wine)
@@ -130,14 +130,7 @@ def main():
             raise
         finally:
             sessions.end()
-    except Unavailable as e:
-        print(f"SKIPPED: {args.arch} Windows programs cannot run on this machine: {e}")
-        return SKIP_STATUS
-    except (Failure, SessionError, WineError, subprocess.TimeoutExpired) as e:
-        print("FAILED:", e, file=sys.stderr)
-        return 1
-    print("all checks passed")
-    return 0
+    return exit_status(args.arch, checks, (Failure, SessionError))
 
 
 if __name__ == "__main__":
