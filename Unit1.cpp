@@ -21,7 +21,9 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
 TMyMemo::TMyMemo(TComponent* AOwner) : TMemo(AOwner) {
     SetText("123");
     const auto [p1, p2] = CornerLine(*this);
-    StrokeCornerLine(*this, p1, p2);
+    // A memo without a parent has no canvas to draw on; then there is nothing
+    // to stroke, which is not an error.
+    if (TCanvas* canvas = Canvas()) StrokeCornerLine(*canvas, p1, p2);
 }
 
 TCornerLine CornerLine(const TControl& AControl) {
@@ -30,18 +32,13 @@ TCornerLine CornerLine(const TControl& AControl) {
     return {p1, p2};
 }
 
-void StrokeCornerLine(const TControl& AControl, TPointF p1, TPointF p2) {
-    // A memo without a parent has no canvas to draw on; then there is nothing
-    // to stroke, which is not an error.
-    if (AControl.Canvas() == nullptr) return;
-
+void StrokeCornerLine(TCanvas& ACanvas, TPointF p1, TPointF p2) {
     TStrokeBrush mybrush(TBrushKind::Solid, TAlphaColors::LightGreen);
     mybrush.Cap = TStrokeCap::Flat;
     mybrush.Join = TStrokeJoin::Miter;
     mybrush.Thickness = 3;
 
-    // The canvas is looked up anew for each step: painting may change it.
-    if (TCanvas* canvas = AControl.Canvas()) canvas->BeginScene();  // a refusal shows at DrawLine
-    if (TCanvas* canvas = AControl.Canvas()) canvas->DrawLine(p1, p2, 1, mybrush);
-    if (TCanvas* canvas = AControl.Canvas()) canvas->EndScene();
+    ACanvas.BeginScene();  // a refusal shows at DrawLine
+    ACanvas.DrawLine(p1, p2, 1, mybrush);
+    ACanvas.EndScene();
 }

@@ -1,6 +1,7 @@
 // The program's own classes: the main form TForm1 and the custom memo TMyMemo.
 #pragma once
 
+#include "framework/Canvas.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
 
@@ -20,10 +21,10 @@ struct TCornerLine {
 };
 TCornerLine CornerLine(const framework::TControl& AControl);
 
-// Strokes p1-p2 on the control's canvas, 3 units thick in light green, with
-// flat caps and a mitred join. Does nothing when the control has no canvas.
-// Raises TCanvasError when the canvas refuses the scene.
-void StrokeCornerLine(const framework::TControl& AControl, framework::TPointF p1, framework::TPointF p2);
+// Strokes p1-p2 on ACanvas in a scene of its own, 3 units thick in light
+// green, with flat caps and a mitred join. Raises TCanvasError when the canvas
+// refuses the scene.
+void StrokeCornerLine(framework::TCanvas& ACanvas, framework::TPointF p1, framework::TPointF p2);
 
 // The main form, laid out by the description TFORM1 (Unit1.form).
 class TForm1 : public framework::TForm {

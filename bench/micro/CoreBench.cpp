@@ -10,8 +10,8 @@
 #include "framework/Application.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
-#include "platform/EmbeddedDescriptions.h"
-#include "platform/Platform.h"
+#include "EmbeddedDescriptions.h"
+#include "Platform.h"
 
 namespace framework {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework {
 
@@ -11,44 +11,36 @@ namespace {
 
 TApplication applicationObject;
 
-// An exception that nothing caught (one from creating the forms at the start
-// of Run, say) ends the program here: its message is shown, and the process
-// exits with status 1 through the normal exit path, so Application and what it
-// owns are freed. Without this, the runtime would abort and dump core.
-[[noreturn]] void endOnUncaughtException() {
-    const std::exception_ptr error = std::current_exception();
-    if (!error) std::abort();  // terminate for another reason: a real bug
-    Application->ShowErrorMessage(ExceptionMessage(error));
-    std::exit(1);
-}
+// The application whose Initialize installed the terminate handler.
+TApplication* terminating = nullptr;
 
 }  // namespace
 
 TApplication* const Application = &applicationObject;
 
-std::string ExceptionMessage(const std::exception_ptr& Error) {
-    try {
-        std::rethrow_exception(Error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "an exception of unknown type";
-    }
-}
+TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::TApplication() : TComponent(nullptr) { std::set_terminate(endOnUncaughtException); }
+TApplication::~TApplication() { shutDown(); }
 
-TApplication::~TApplication() {
-    // The forms go first: their windows need the platform.
-    DestroyComponents();
-    platform_.reset();
+// An exception that nothing caught ends the program here: its message is
+// shown, the forms and the platform are freed in order, and the process exits
+// with status 1. Without this, the runtime would abort and dump core.
+void TApplication::endOnUncaughtException() {
+    const std::exception_ptr error = std::current_exception();
+    if (!error || terminating == nullptr) std::abort();  // terminate for another reason: a real bug
+    TApplication& application = *terminating;
+    application.ShowErrorMessage(ExceptionMessage(error));
+    application.shutDown();
+    std::exit(1);
 }
 
 void TApplication::Initialize() {
-    if (!platform_) platform_ = CreatePlatform();
+    if (platform_) return;
+    platform_ = CreatePlatform();
+    platform_->SetExceptionHandler([this](TObject* Sender) { HandleException(Sender); });
+    terminating = this;
+    previousTerminate_ = std::set_terminate(endOnUncaughtException);
 }
-
-void TApplication::InitializeWith(std::unique_ptr<TPlatform> APlatform) { platform_ = std::move(APlatform); }
 
 TPlatform& TApplication::Platform() const {
     if (!platform_) throw TPlatformError("the application is not initialised: call Application->Initialize() first");
@@ -59,19 +51,28 @@ void TApplication::Run() {
     TPlatform& platform = Platform();
     terminated_ = false;
     running_ = true;
-    struct TRunning {
-        bool& flag;
-        ~TRunning() { flag = false; }
-    } runningGuard{running_};
-
     std::vector<TPendingForm> pending = std::move(pending_);
     pending_.clear();
-    for (const TPendingForm& form : pending) form.Create();
+    try {
+        for (const TPendingForm& form : pending) form.Create();
+    } catch (...) {
+        // Caught only to unwind to here, so that the partly built form is
+        // freed on the way; the error goes on.
+        running_ = false;
+        throw;
+    }
     if (mainForm_ == nullptr && !pending.empty()) mainForm_ = pending.front().Created();
-    if (mainForm_ == nullptr) return;
-
-    mainForm_->Show();
-    if (!terminated_) platform.RunLoop();
+    if (mainForm_ != nullptr) {
+        try {
+            mainForm_->Show();
+            if (!terminated_) platform.RunLoop();
+        } catch (...) {
+            running_ = false;
+            throw;
+        }
+    }
+    running_ = false;
+    shutDown();
 }
 
 void TApplication::Terminate() {
@@ -93,18 +94,33 @@ void TApplication::HandleException(TObject* Sender) {
 }
 
 void TApplication::ShowErrorMessage(const std::string& Message) noexcept {
-    try {
-        if (platform_) {
-            platform_->ShowError(Message);
-            return;
-        }
-    } catch (...) {
+    if (platform_) {
+        platform_->ShowError(Message);
+        return;
     }
     std::fprintf(stderr, "%s\n", Message.c_str());
 }
 
-void TApplication::FormDestroyed(TForm* AForm) {
-    if (mainForm_ == AForm) mainForm_ = nullptr;
+void TApplication::FormClosed(TForm& AForm) {
+    if (mainForm_ == &AForm) Terminate();
+}
+
+void TApplication::FormDestroyed(TForm& AForm) noexcept {
+    if (mainForm_ == &AForm) mainForm_ = nullptr;
+    for (const auto& clear : references_) clear(&AForm);
+}
+
+void TApplication::shutDown() noexcept {
+    // The forms go first: their windows need the platform.
+    DestroyComponents();
+    pending_.clear();
+    references_.clear();
+    mainForm_ = nullptr;
+    platform_.reset();
+    if (terminating == this) {
+        std::set_terminate(previousTerminate_);
+        terminating = nullptr;
+    }
 }
 
 }  // namespace framework

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "framework/Application.h"
-#include "framework/Errors.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework {
 
@@ -29,28 +27,35 @@ void TCanvas::EndScene() {
 
 void TCanvas::DrawLine(TPointF P1, TPointF P2, float AOpacity, const TStrokeBrush& ABrush) {
     if (sceneDepth_ == 0) throw TCanvasError("It is not possible to perform rendering. BeginScene was not invoked.");
-    if (ABrush.Kind == TBrushKind::None || AOpacity <= 0) return;
+    // A brush of no kind, a fully transparent line or one with no thickness
+    // leaves no mark.
+    if (ABrush.Kind == TBrushKind::None || AOpacity <= 0 || ABrush.Thickness <= 0) return;
     peer_->DrawLine(P1, P2, AOpacity > 1 ? 1 : AOpacity, ABrush);
 }
 
+TSize TCanvas::PixelSize() const { return peer_->PixelSize(); }
+
+TAlphaColor TCanvas::Pixel(int X, int Y) const {
+    const TSize size = PixelSize();
+    if (X < 0 || Y < 0 || X >= size.Width || Y >= size.Height)
+        throw TCanvasError("pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ") is outside the " +
+                           std::to_string(size.Width) + " x " + std::to_string(size.Height) +
+                           " device pixels of the canvas");
+    return peer_->Pixel(X, Y);
+}
+
 namespace {
-std::unique_ptr<TCanvasPeer> makeBitmapPeer(int width, int height) {
+std::unique_ptr<TCanvasPeer> makeBitmapPeer(TPlatform& platform, int width, int height) {
     if (width < 0 || height < 0)
-        throw TError("a bitmap cannot be " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
-    return Application->Platform().CreateBitmapCanvas(width, height);
+        throw TCanvasError("a bitmap cannot be " + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels");
+    return platform.CreateBitmapCanvas(width, height);
 }
 }  // namespace
 
-TBitmap::TBitmap(int AWidth, int AHeight)
-    : width_(AWidth), height_(AHeight), canvas_(makeBitmapPeer(AWidth, AHeight)) {}
+TBitmap::TBitmap(TPlatform& APlatform, int AWidth, int AHeight)
+    : width_(AWidth), height_(AHeight), canvas_(makeBitmapPeer(APlatform, AWidth, AHeight)) {}
 
 TBitmap::~TBitmap() = default;
-
-TAlphaColor TBitmap::Pixel(int X, int Y) const {
-    if (X < 0 || Y < 0 || X >= width_ || Y >= height_)
-        throw TError("pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ") is outside the " +
-                     std::to_string(width_) + " x " + std::to_string(height_) + " bitmap");
-    return canvas_.Peer().Pixel(X, Y);
-}
 
 }  // namespace framework

@@ -9,4 +9,14 @@ TDescriptionError::TDescriptionError(std::string Source, int Line, int Column, s
       column_(Column),
       detail_(std::move(Detail)) {}
 
+std::string ExceptionMessage(const std::exception_ptr& Error) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+
 }  // namespace framework

@@ -2,9 +2,8 @@
 
 #include <cctype>
 
-#include "framework/Application.h"
+#include "Platform.h"
 #include "framework/Description.h"
-#include "platform/Platform.h"
 
 namespace framework {
 
@@ -30,16 +29,16 @@ const TClassInfo TForm::Class{"TForm",
                                   Property("DesignerMasterStyle", &TForm::DesignerMasterStyle),
                               }};
 
-TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {}
+TForm::TForm(TComponent* AOwner, TFormHost* AHost) : TComponent(AOwner), host_(AHost) {}
 
 TForm::~TForm() {
     // Free the owned controls while the form is whole: they unlink from it.
     DestroyComponents();
-    // Controls owned elsewhere but shown here lose their peers before the window goes.
+    // Controls owned elsewhere but shown here lose their views before the window goes.
     for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->DestroyPeer();
     canvas_.reset();
     peer_.reset();
-    Application->FormDestroyed(this);
+    if (host_ != nullptr) host_->FormDestroyed(*this);
 }
 
 void TForm::SetCaption(std::string ACaption) {
@@ -49,11 +48,23 @@ void TForm::SetCaption(std::string ACaption) {
 
 void TForm::Show() {
     if (!peer_) {
-        auto peer = Application->Platform().CreateFormPeer(*this);
+        if (host_ == nullptr)
+            throw TPlatformError("the form '" + Name() + "' (" + std::string(ClassName()) +
+                                 ") has no platform to show it on: make it with NewForm or Application->CreateForm");
+        TPlatform& platform = host_->Platform();
+        auto peer = platform.CreateFormPeer(*this);
         peer->SetCaption(caption_);
-        canvas_ = std::make_unique<TCanvas>(peer->CreateCanvas());
+        auto canvas = std::make_unique<TCanvas>(peer->CreateCanvas());
+        try {
+            for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->CreatePeer(platform, *peer);
+        } catch (...) {
+            // No half-shown form: the views made so far go with the window.
+            for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->DestroyPeer();
+            throw;
+        }
+        canvas_ = std::move(canvas);
         peer_ = std::move(peer);
-        for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->CreatePeer(*peer_);
+        applyTabOrder();
     }
     peer_->Show();
     visible_ = true;
@@ -62,7 +73,7 @@ void TForm::Show() {
 void TForm::Close() {
     if (peer_) peer_->Hide();
     visible_ = false;
-    if (Application->MainForm() == this) Application->Terminate();
+    if (host_ != nullptr) host_->FormClosed(*this);
 }
 
 void TForm::PeerCloseRequested() { Close(); }
@@ -71,10 +82,25 @@ void TForm::PeerScaleChanged() {
     for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->UpdatePeerBounds();
 }
 
+void TForm::ControlsChanged() {
+    if (!peer_) return;
+    // A control given to a shown form is shown at once.
+    for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->CreatePeer(host_->Platform(), *peer_);
+    applyTabOrder();
+}
+
+void TForm::applyTabOrder() {
+    std::vector<TControlPeer*> peers;
+    for (TControl* control : TabOrderedControls())
+        if (control->Peer() != nullptr) peers.push_back(control->Peer());
+    peer_->SetTabOrder(peers);
+}
+
 void TForm::InitializeFromDescription(const TFormBindingTable& ABindings) {
     std::string name(ABindings.ClassName);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::optional<std::string_view> text = Application->Platform().FindDescription(name);
+    const std::optional<std::string_view> text =
+        host_ != nullptr ? host_->Platform().FindDescription(name) : std::nullopt;
     if (!text)
         throw TError("the form description " + name + " of class " + std::string(ABindings.ClassName) +
                      " is not in the executable");

@@ -1,7 +1,6 @@
 #include "framework/Memo.h"
 
-#include "framework/Application.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework {
 
@@ -21,13 +20,19 @@ TMemo::TMemo(TComponent* AOwner) : TControl(AOwner) {}
 
 TMemo::~TMemo() = default;
 
-std::string TMemo::Text() const { return peer_ ? peer_->Text() : text_; }
+std::string TMemo::Text() const {
+    if (viewIsNewer_) {
+        text_ = Peer()->Text();
+        viewIsNewer_ = false;
+    }
+    return text_;
+}
 
 void TMemo::SetText(std::string AText) {
-    if (peer_)
-        peer_->SetText(AText);  // the peer reports the change through PeerTextChanged
-    else
-        text_ = std::move(AText);
+    if (AText == Text()) return;
+    text_ = std::move(AText);
+    if (TControlPeer* peer = Peer()) peer->SetText(text_);
+    OnChange(this);
 }
 
 std::vector<std::string> TMemo::Lines() const {
@@ -43,23 +48,19 @@ std::vector<std::string> TMemo::Lines() const {
     return lines;
 }
 
-void TMemo::CreatePeer(TFormPeer& AFormPeer) {
-    if (peer_) return;
-    auto peer = Application->Platform().CreateMemoPeer(*this, AFormPeer);
-    peer->SetText(text_);
-    peer_ = std::move(peer);
+void TMemo::PeerCreated(TControlPeer& APeer) {
+    APeer.SetText(text_);
+    viewIsNewer_ = false;
 }
 
-void TMemo::DestroyPeer() {
-    if (!peer_) return;
-    text_ = peer_->Text();
-    peer_.reset();
+void TMemo::PeerDestroying(TControlPeer& APeer) {
+    if (viewIsNewer_) text_ = APeer.Text();
+    viewIsNewer_ = false;
 }
 
-void TMemo::UpdatePeerBounds() {
-    if (peer_) peer_->UpdateBounds();
+void TMemo::PeerTextChanged() {
+    viewIsNewer_ = true;
+    OnChange(this);
 }
-
-void TMemo::PeerTextChanged() { OnChange(this); }
 
 }  // namespace framework

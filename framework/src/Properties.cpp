@@ -190,10 +190,5 @@ std::vector<const TPropertyInfo*> TClassInfo::AllProperties() const {
     return result;
 }
 
-bool TClassInfo::InheritsFrom(const TClassInfo& Other) const {
-    for (const TClassInfo* c = this; c != nullptr; c = c->Base)
-        if (c == &Other) return true;
-    return false;
-}
 
 }  // namespace framework

@@ -16,7 +16,7 @@
 #include "framework/Application.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 using namespace framework;
 

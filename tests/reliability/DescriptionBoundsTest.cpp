@@ -12,7 +12,7 @@
 #include "Unit1.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 using namespace framework;
 

@@ -9,7 +9,7 @@
 #include "Unit1.h"
 #include "framework/Application.h"
 #include "framework/Errors.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 using namespace framework;
 
@@ -22,31 +22,30 @@ std::string unit1Form() {
     return s.str();
 }
 
+// Each test has an application of its own, on a test platform of its own.
 class ApplicationRun : public testing::Test {
 protected:
     void SetUp() override {
-        test::Platform().Descriptions["TFORM1"] = unit1Form();
-        test::Platform().Errors.clear();
-        test::Platform().Loop = nullptr;
+        app.Initialize();
+        platform().Descriptions["TFORM1"] = unit1Form();
     }
-    void TearDown() override {
-        Application->DestroyComponents();
-        Form1 = nullptr;
-        Application->OnException = nullptr;
-    }
+    test::TTestPlatform& platform() { return test::PlatformOf(app); }
+
+    TApplication app;
 };
 
 TEST_F(ApplicationRun, CreateFormOnlyRecordsAndRunBuildsShowsAndLoops) {
-    Application->CreateForm<TForm1>(Form1);
+    app.CreateForm<TForm1>(Form1);
     EXPECT_EQ(Form1, nullptr);
-    EXPECT_EQ(Application->ComponentCount(), 0u);
+    EXPECT_EQ(app.ComponentCount(), 0u);
 
     bool looped = false;
-    test::Platform().Loop = [&] {
+    test::TTestPlatform& shown = platform();
+    shown.Loop = [&] {
         looped = true;
         ASSERT_NE(Form1, nullptr);
-        EXPECT_EQ(Application->MainForm(), Form1);
-        EXPECT_EQ(Form1->Owner(), Application);
+        EXPECT_EQ(app.MainForm(), Form1);
+        EXPECT_EQ(Form1->Owner(), &app);
         EXPECT_TRUE(Form1->Visible());
         EXPECT_EQ(Form1->Caption(), "Form1");
 
@@ -67,13 +66,18 @@ TEST_F(ApplicationRun, CreateFormOnlyRecordsAndRunBuildsShowsAndLoops) {
         EXPECT_EQ(designed->Width(), 137.0f);
         EXPECT_EQ(designed->Height(), 65.0f);
 
+        EXPECT_TRUE(shown.Errors.empty());
+
         Form1->PeerCloseRequested();  // the person closes the window
+        EXPECT_TRUE(shown.QuitCalled);
     };
-    Application->Run();
+    app.Run();
     EXPECT_TRUE(looped);
-    EXPECT_TRUE(test::Platform().QuitCalled);
-    EXPECT_TRUE(Application->Terminated());
-    EXPECT_TRUE(test::Platform().Errors.empty());
+    EXPECT_TRUE(app.Terminated());
+    // When the loop has returned, the forms are freed, then the platform.
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(app.ComponentCount(), 0u);
+    EXPECT_THROW(app.Platform(), TPlatformError);
 }
 
 // A form whose creation can be made to fail.
@@ -115,21 +119,19 @@ class CreationFailure : public ApplicationRun, public testing::WithParamInterfac
 
 TEST_P(CreationFailure, LeavesRunAndFreesThePartlyBuiltForm) {
     const TCreationFailure& c = GetParam();
-    if (c.Description != nullptr)
-        test::Platform().Descriptions["TPROBEFORM"] = c.Description;
-    else
-        test::Platform().Descriptions.erase("TPROBEFORM");
+    if (c.Description != nullptr) platform().Descriptions["TPROBEFORM"] = c.Description;
     TProbeForm::FailCreate = c.FailCreate;
     Probe = nullptr;
-    Application->CreateForm<TProbeForm>(Probe);
+    app.CreateForm<TProbeForm>(Probe);
     try {
-        Application->Run();
+        app.Run();
         FAIL() << "Run returned";
     } catch (const TError& e) {
         EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
     }
+    TProbeForm::FailCreate = false;
     EXPECT_EQ(Probe, nullptr);
-    EXPECT_EQ(Application->ComponentCount(), 0u);
+    EXPECT_EQ(app.ComponentCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,46 +143,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ApplicationRun, ExceptionInTheLoopIsReportedAndTheLoopGoesOn) {
-    test::Platform().Descriptions["TPROBEFORM"] = probeForm;
-    TProbeForm::FailCreate = false;
-    Application->CreateForm<TProbeForm>(Probe);
-    test::Platform().Loop = [] {
-        auto& peer = static_cast<test::TTestMemoPeer&>(*Probe->Memo1->Peer());
+    platform().Descriptions["TPROBEFORM"] = probeForm;
+    app.CreateForm<TProbeForm>(Probe);
+    test::TTestPlatform& shown = platform();
+    shown.Loop = [&] {
+        auto& peer = static_cast<test::TTestControlPeer&>(*Probe->Memo1->Peer());
         peer.Type("a");
         peer.Type("b");  // still answering after the first failure
+        EXPECT_EQ(Probe->Memo1->Text(), "ab");
+        EXPECT_EQ(shown.Errors, (std::vector<std::string>{"change handler failed: a", "change handler failed: ab"}));
         Probe->Close();
     };
-    Application->Run();
-    EXPECT_EQ(test::Platform().Errors,
-              (std::vector<std::string>{"change handler failed: a", "change handler failed: ab"}));
-    EXPECT_EQ(Probe->Memo1->Text(), "ab");
+    app.Run();
+    EXPECT_EQ(shown.LoopsRun, 1);
 }
 
 TEST_F(ApplicationRun, OnExceptionReplacesTheDefaultReport) {
     std::string seen;
-    Application->OnException = [&](TObject* Sender, const std::exception_ptr& Error) {
+    app.OnException = [&](TObject* Sender, const std::exception_ptr& Error) {
         seen = std::string(Sender->ClassName()) + ": " + ExceptionMessage(Error);
     };
     try {
         throw TError("x");
     } catch (...) {
-        Application->HandleException(Application);
+        app.HandleException(&app);
     }
     EXPECT_EQ(seen, "TComponent: x");
-    EXPECT_TRUE(test::Platform().Errors.empty());
+    EXPECT_TRUE(platform().Errors.empty());
 }
 
 // An exception that escapes Run ends the process with its message on stderr
 // and exit status 1, not an abort.
 TEST(ApplicationDeath, UncaughtCreationFailureExitsWithStatusOne) {
-    test::Platform().Descriptions["TPROBEFORM"] = probeForm;
     TProbeForm::FailCreate = true;
     EXPECT_EXIT(([]() noexcept {
+                    Application->Initialize();
+                    test::PlatformOf(*Application).Descriptions["TPROBEFORM"] = probeForm;
                     Application->CreateForm<TProbeForm>(Probe);
                     Application->Run();
                 })(),
                 testing::ExitedWithCode(1), "creation handler failed");
     TProbeForm::FailCreate = false;
+}
+
+// Until Initialize, the application has changed nothing of the process: a
+// program that never initialises keeps its own terminate handler.
+TEST(ApplicationLife, InitializeTakesTheTerminateHandlerAndRunGivesItBack) {
+    const std::terminate_handler own = [] { std::abort(); };
+    const std::terminate_handler before = std::set_terminate(own);
+    {
+        TApplication app;
+        EXPECT_EQ(std::get_terminate(), own);
+        app.Initialize();
+        EXPECT_NE(std::get_terminate(), own);
+        app.Run();  // nothing recorded: no loop, and the platform goes
+        EXPECT_EQ(std::get_terminate(), own);
+    }
+    std::set_terminate(before);
 }
 
 }  // namespace

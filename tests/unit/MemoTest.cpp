@@ -5,6 +5,8 @@
 #include "Unit1.h"
 #include "framework/Canvas.h"
 #include "framework/Errors.h"
+#include "framework/Form.h"
+#include "framework/Memo.h"
 
 using namespace framework;
 
@@ -58,11 +60,11 @@ TEST(CornerLine, UsesTheVirtualSize) {
 }
 
 TEST(StrokeCornerLine, DrawsOneLightGreenLineThreeThickOnTheCanvas) {
-    TBitmap bitmap(100, 100);
-    TMemo memo(nullptr);
-    memo.SetTempCanvas(&bitmap.Canvas());
-    StrokeCornerLine(memo, {1, 2}, {30, 40});
-    auto& peer = static_cast<test::TRecordingCanvas&>(bitmap.Canvas().Peer());
+    test::TTestPlatform platform;
+    auto* recording = new test::TRecordingCanvas(100, 100);
+    TCanvas canvas{std::unique_ptr<TCanvasPeer>(recording)};
+    StrokeCornerLine(canvas, {1, 2}, {30, 40});
+    const test::TRecordingCanvas& peer = *recording;
     ASSERT_EQ(peer.Lines.size(), 1u);
     EXPECT_EQ(peer.Lines[0].P1, (TPointF{1, 2}));
     EXPECT_EQ(peer.Lines[0].P2, (TPointF{30, 40}));
@@ -70,15 +72,34 @@ TEST(StrokeCornerLine, DrawsOneLightGreenLineThreeThickOnTheCanvas) {
     EXPECT_EQ(peer.Lines[0].Thickness, 3.0f);
     EXPECT_EQ(peer.Lines[0].Opacity, 1.0f);
     EXPECT_EQ(peer.EndedScenes, 1);
-    EXPECT_FALSE(bitmap.Canvas().InScene());
+    EXPECT_FALSE(canvas.InScene());
+}
+
+// Shown in a shown form, the memo strokes on the form's scene.
+TEST(MyMemo, StrokesOnTheSceneOfTheFormThatShowsIt) {
+    test::TTestHost host;
+    TForm form(nullptr, &host);
+    form.Show();
+    struct TShownMyMemo : TMemo {
+        explicit TShownMyMemo(TForm& AForm) : TMemo(&AForm) {
+            SetParent(&AForm);
+            const auto [p1, p2] = CornerLine(*this);
+            StrokeCornerLine(*Canvas(), p1, p2);
+        }
+    };
+    new TShownMyMemo(form);
+    const test::TRecordingCanvas& scene = *static_cast<test::TTestFormPeer&>(*form.Peer()).Scene;
+    ASSERT_EQ(scene.Lines.size(), 1u);
+    EXPECT_EQ(scene.Lines[0].P2, (TPointF{50, 50}));
+    EXPECT_EQ(scene.EndedScenes, 1);
+    EXPECT_FALSE(form.Canvas()->InScene());
 }
 
 TEST(StrokeCornerLine, RefusedSceneRaisesTheRenderingError) {
-    TBitmap empty(0, 10);
-    TMemo memo(nullptr);
-    memo.SetTempCanvas(&empty.Canvas());
+    test::TTestPlatform platform;
+    TBitmap empty(platform, 0, 10);
     try {
-        StrokeCornerLine(memo, {0, 0}, {1, 1});
+        StrokeCornerLine(empty.Canvas(), {0, 0}, {1, 1});
         FAIL() << "no error";
     } catch (const TCanvasError& e) {
         EXPECT_STREQ(e.what(), "It is not possible to perform rendering. BeginScene was not invoked.");
@@ -86,7 +107,8 @@ TEST(StrokeCornerLine, RefusedSceneRaisesTheRenderingError) {
 }
 
 TEST(Canvas, SceneRules) {
-    TBitmap bitmap(1, 1);
+    test::TTestPlatform platform;
+    TBitmap bitmap(platform, 1, 1);
     TCanvas& canvas = bitmap.Canvas();
     const TStrokeBrush brush(TBrushKind::Solid, TAlphaColors::Black);
     EXPECT_THROW(canvas.DrawLine({0, 0}, {1, 1}, 1, brush), TCanvasError);
@@ -95,10 +117,132 @@ TEST(Canvas, SceneRules) {
     canvas.EndScene();  // unbalanced: ignored
     EXPECT_THROW(canvas.DrawLine({0, 0}, {1, 1}, 1, brush), TCanvasError);
 
-    TBitmap thin(5, 0);
+    TBitmap thin(platform, 5, 0);
     EXPECT_FALSE(thin.Canvas().BeginScene());
-    EXPECT_THROW(TBitmap(-1, 5), TError);
-    EXPECT_THROW(bitmap.Pixel(1, 0), TError);
+    EXPECT_THROW(TBitmap(platform, -1, 5), TCanvasError);
+    EXPECT_NO_THROW(bitmap.Pixel(0, 0));
+    for (auto [x, y] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}}) EXPECT_THROW(bitmap.Pixel(x, y), TCanvasError);
+}
+
+// OnChange follows one rule, shown or not: after every change of the text
+// and only then.
+TEST(Memo, OnChangeFiresForEveryChangeAndOnlyThenShownOrNot) {
+    test::TTestHost host;
+    TForm form(nullptr, &host);
+    TMemo& memo = *new TMemo(&form);
+    memo.SetParent(&form);
+    std::vector<std::string> seen;
+    memo.OnChange = {"", [&](TObject* Sender) { seen.push_back(static_cast<TMemo*>(Sender)->Text()); }};
+
+    memo.SetText("a");       // hidden: a change
+    memo.SetText("a");       // the same text: none
+    form.Show();             // showing: none
+    memo.SetText("b");       // shown: a change
+    memo.SetText("b");       // none
+    auto& view = static_cast<test::TTestControlPeer&>(*memo.Peer());
+    EXPECT_EQ(view.Text(), "b");
+    view.Type("c");          // the person: a change
+    memo.DestroyPeer();      // hiding: none, and the typed text stays
+    memo.SetText("bc");      // none
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "bc"}));
+    EXPECT_EQ(memo.Text(), "bc");
+}
+
+// The same exception from OnChange leaves SetText to its caller, but stops at
+// the view's guard when the person typed, going to the platform's handler.
+TEST(Memo, AnExceptionFromOnChangeGoesToTheCallerOrTheHandler) {
+    test::TTestHost host;
+    TForm form(nullptr, &host);
+    TMemo& memo = *new TMemo(&form);
+    memo.SetParent(&form);
+    form.Show();
+    memo.OnChange = {"", [](TObject*) { throw TError("refused"); }};
+    EXPECT_THROW(memo.SetText("x"), TError);
+    EXPECT_EQ(memo.Text(), "x");
+    static_cast<test::TTestControlPeer&>(*memo.Peer()).Type("y");
+    EXPECT_EQ(host.Platform_.Errors, std::vector<std::string>{"refused"});
+    EXPECT_EQ(memo.Text(), "xy");
+}
+
+struct TTabCase {
+    const char* Name;
+    std::vector<int> TabOrders;  // of the controls, in the order they were parented
+    std::vector<int> Visits;     // the indices of the controls, in the order Tab visits them
+};
+
+class TabOrder : public testing::TestWithParam<TTabCase> {};
+
+// The core decides the order once; the window is told it.
+TEST_P(TabOrder, IsByTabOrderWithUnorderedLastAndTiesInParentOrder) {
+    const TTabCase& c = GetParam();
+    test::TTestHost host;
+    TForm form(nullptr, &host);
+    std::vector<TMemo*> memos;
+    for (int order : c.TabOrders) {
+        memos.push_back(new TMemo(&form));
+        memos.back()->TabOrder = order;
+        memos.back()->SetParent(&form);
+    }
+    form.Show();
+    std::vector<TControlPeer*> expected;
+    for (int i : c.Visits) expected.push_back(memos[static_cast<std::size_t>(i)]->Peer());
+    EXPECT_EQ(static_cast<test::TTestFormPeer&>(*form.Peer()).TabOrder, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TabOrder,
+                         testing::Values(TTabCase{"Given", {2, 0, 1}, {1, 2, 0}},
+                                         TTabCase{"NoneGivenKeepsParentOrder", {-1, -1, -1}, {0, 1, 2}},
+                                         TTabCase{"UnorderedLast", {-1, 1, 0}, {2, 1, 0}},
+                                         TTabCase{"TiesInParentOrder", {1, 0, 1}, {1, 0, 2}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TBoundsCase {
+    TPointF Position;
+    float Width, Height, Scale;
+    TRect Device;
+};
+
+class DeviceBounds : public testing::TestWithParam<TBoundsCase> {};
+
+// Every backend gets the same device pixels: the edges rounded half away from
+// zero, so neighbours neither overlap nor part.
+TEST_P(DeviceBounds, RoundTheEdges) {
+    const TBoundsCase& c = GetParam();
+    EXPECT_EQ(ToDeviceRect(c.Position, c.Width, c.Height, c.Scale), c.Device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeviceBounds,
+                         testing::Values(TBoundsCase{{120, 56}, 137, 65, 1.0f, {120, 56, 137, 65}},
+                                         TBoundsCase{{120, 56}, 137, 65, 1.5f, {180, 84, 206, 98}},
+                                         TBoundsCase{{0.5f, 0}, 1, 1, 1.0f, {1, 0, 1, 1}},
+                                         TBoundsCase{{-0.5f, 0}, 1, 1, 1.0f, {-1, 0, 2, 1}},
+                                         TBoundsCase{{0.25f, 0}, 0.5f, 1, 1.5f, {0, 0, 1, 2}},
+                                         TBoundsCase{{10, 10}, 0, 0, 2.0f, {20, 20, 0, 0}}));
+
+// A shown control's view is placed by that rule at the window's scale, and
+// placed again when the scale changes.
+TEST(Control, ViewFollowsTheWindowsScale) {
+    test::TTestHost host;
+    TForm form(nullptr, &host);
+    TMemo& memo = *new TMemo(&form);
+    memo.Position = {120, 56};
+    memo.Size = {137, 65, false};
+    memo.SetParent(&form);
+    form.Show();
+    auto& view = static_cast<test::TTestControlPeer&>(*memo.Peer());
+    EXPECT_EQ(view.Bounds, (TRect{120, 56, 137, 65}));
+    EXPECT_TRUE(view.Visible);
+    static_cast<test::TTestFormPeer&>(*form.Peer()).ScaleValue = 1.5f;
+    form.PeerScaleChanged();
+    EXPECT_EQ(view.Bounds, (TRect{180, 84, 206, 98}));
+    memo.SetVisible(false);
+    EXPECT_FALSE(view.Visible);
+}
+
+TEST(Form, WithoutAHostItCannotBeShown) {
+    TForm form(nullptr);
+    EXPECT_THROW(form.Show(), TPlatformError);
+    EXPECT_EQ(form.Peer(), nullptr);
 }
 
 TEST(StrokeBrush, NewBrushDefaults) {

@@ -1,5 +1,6 @@
-// A platform for the core's unit tests: windows and memos are plain records,
-// the event loop runs a script the test gives it, and errors are collected.
+// A platform for the core's unit tests: windows and control views are plain
+// records, the event loop runs a script the test gives it, and errors are
+// collected.
 #pragma once
 
 #include <functional>
@@ -7,7 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "Platform.h"
+#include "framework/Form.h"
+
+namespace framework {
+class TApplication;
+}
 
 namespace framework::test {
 
@@ -24,6 +30,7 @@ public:
     TRecordingCanvas(float AWidth, float AHeight) : width_(AWidth), height_(AHeight) {}
     float Width() const override { return width_; }
     float Height() const override { return height_; }
+    TSize PixelSize() const override { return {static_cast<int>(width_), static_cast<int>(height_)}; }
     bool BeginScene() override { return true; }
     void DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) override {
         Lines.push_back({P1, P2, Opacity, Brush.Color, Brush.Thickness});
@@ -36,6 +43,50 @@ public:
 
 private:
     float width_, height_;
+};
+
+class TTestPlatform;
+
+// A form's window: its scale can be changed as a move to another monitor would.
+class TTestFormPeer : public TFormPeer {
+public:
+    explicit TTestFormPeer(TForm& AForm) : form_(AForm) {}
+    void SetCaption(std::string_view) override {}
+    void Show() override {}
+    void Hide() override {}
+    float Scale() const override { return ScaleValue; }
+    std::unique_ptr<TCanvasPeer> CreateCanvas() override;
+    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override { TabOrder = Peers; }
+
+    float ScaleValue = 1.0f;
+    std::vector<TControlPeer*> TabOrder;
+    TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
+
+private:
+    TForm& form_;
+};
+
+// A control's view, whatever the control's class: what it shows, and a way
+// to type into it.
+class TTestControlPeer : public TControlPeer {
+public:
+    TTestControlPeer(TTestPlatform& APlatform, TControl& AControl) : platform_(APlatform), control_(AControl) {}
+    void SetBounds(const TRect& ABounds) override { Bounds = ABounds; }
+    void SetVisible(bool AVisible) override { Visible = AVisible; }
+    std::string Text() const override { return text_; }
+    void SetText(std::string_view AText) override { text_ = AText; }
+    TRect ShownBounds() const override { return Bounds; }
+    // Types Text as a person would: the view reports the change, guarded as
+    // a real backend's is.
+    void Type(std::string_view AText);
+
+    TRect Bounds;
+    bool Visible = false;
+
+private:
+    TTestPlatform& platform_;
+    TControl& control_;
+    std::string text_;
 };
 
 class TTestPlatform : public TPlatform {
@@ -53,12 +104,14 @@ public:
         if (Loop) Loop();
     }
     void Quit() override { QuitCalled = true; }
-    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override;
-    std::unique_ptr<TMemoPeer> CreateMemoPeer(TMemo& Memo, TFormPeer& Parent) override;
+    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override { return std::make_unique<TTestFormPeer>(Form); }
+    std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer&) override {
+        return std::make_unique<TTestControlPeer>(*this, Control);
+    }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) override {
         return std::make_unique<TRecordingCanvas>(static_cast<float>(Width), static_cast<float>(Height));
     }
-    void ShowError(std::string_view Message) override;
+    void ShowError(std::string_view Message) noexcept override;
     std::optional<std::string_view> FindDescription(std::string_view Name) override {
         auto it = Descriptions.find(Name);
         if (it == Descriptions.end()) return std::nullopt;
@@ -66,24 +119,17 @@ public:
     }
 };
 
-// The test platform Application was initialised with.
-TTestPlatform& Platform();
+// The test platform an initialised application runs on.
+TTestPlatform& PlatformOf(const TApplication& AApplication);
 
-// A memo peer: the text a person would see, and a way to type into it.
-class TTestMemoPeer : public TMemoPeer {
+// A host for forms made in a test, on a platform of the test's own.
+class TTestHost : public TFormHost {
 public:
-    explicit TTestMemoPeer(TMemo& AMemo) : memo_(AMemo) {}
-    std::string Text() const override { return text_; }
-    void SetText(std::string_view AText) override { text_ = AText; }
-    void UpdateBounds() override { ++BoundsUpdates; }
-    // Types Text as a person would: the peer reports the change, catching
-    // what the handler raises as a real backend does.
-    void Type(std::string_view AText);
-    int BoundsUpdates = 0;
-
-private:
-    TMemo& memo_;
-    std::string text_;
+    TTestPlatform Platform_;
+    std::vector<TForm*> Closed;
+    TPlatform& Platform() const override { return const_cast<TTestPlatform&>(Platform_); }
+    void FormClosed(TForm& AForm) override { Closed.push_back(&AForm); }
+    void FormDestroyed(TForm&) noexcept override {}
 };
 
 }  // namespace framework::test

@@ -15,7 +15,7 @@
 
 #include "framework/Description.h"
 #include "framework/Errors.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework {
 // formc shows no windows; descriptions are checked without a platform.

@@ -6,7 +6,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "framework/Component.h"
@@ -14,22 +13,32 @@
 
 namespace framework {
 
-class TPlatform;
-
-class TApplication : public TComponent {
+// Its life, in order: made with nothing to do (no platform, no forms);
+// Initialize brings up the platform; CreateForm records forms; Run creates
+// them, shows the main form and handles messages; when the loop returns, Run
+// frees the forms and then the platform, and the object is as it was made.
+class TApplication : public TComponent, public TFormHost {
 public:
+    // Has no effect beyond the object itself.
     TApplication();
+    // Frees what Run did not: the forms, then the platform.
     ~TApplication() override;
 
-    // Brings up the platform (the toolkit). Raises TPlatformError when it
-    // cannot start.
+    // Brings up the platform (the toolkit) and makes an exception that
+    // escapes the program (one from creating the forms in Run, say) end it
+    // with its message and exit status 1. Raises TPlatformError when the
+    // platform cannot start.
     void Initialize();
 
     // Records that Run must create a form of class F into Reference. Creates
-    // nothing now; once Run has started, creates the form at once.
+    // nothing now; once Run has started, creates the form at once. Reference
+    // is cleared when the form is freed.
     template <class F>
     void CreateForm(F*& Reference) {
-        auto create = [this, &Reference] { Reference = NewForm<F>(this); };
+        references_.push_back([&Reference](const TForm* freed) {
+            if (Reference == freed) Reference = nullptr;
+        });
+        auto create = [this, &Reference] { Reference = NewForm<F>(this, *this); };
         if (running_) {
             create();
             return;
@@ -38,8 +47,9 @@ public:
     }
 
     // Creates the recorded forms in order, shows the first as the main form
-    // and handles messages until the application terminates. An exception
-    // from creating the forms leaves Run.
+    // and handles messages until the application terminates; then frees the
+    // forms and the platform. An exception from creating the forms leaves
+    // Run, the partly built form freed.
     void Run();
     // Asks the event loop to return.
     void Terminate();
@@ -55,31 +65,33 @@ public:
 
     // Shows an error message through the platform, or on stderr without one.
     void ShowErrorMessage(const std::string& Message) noexcept;
-    // Forgets a form that is being freed.
-    void FormDestroyed(TForm* AForm);
 
     // The platform brought up by Initialize. Raises TPlatformError before it.
-    TPlatform& Platform() const;
-
-    // Test seam: use APlatform instead of the linked toolkit's.
-    void InitializeWith(std::unique_ptr<TPlatform> APlatform);
+    TPlatform& Platform() const override;
+    void FormClosed(TForm& AForm) override;
+    void FormDestroyed(TForm& AForm) noexcept override;
 
 private:
     struct TPendingForm {
         std::function<void()> Create;
         std::function<TForm*()> Created;
     };
+    // Frees the forms, newest first, then the platform, and gives back the
+    // terminate handler Initialize replaced.
+    void shutDown() noexcept;
+    [[noreturn]] static void endOnUncaughtException();
+
     std::unique_ptr<TPlatform> platform_;
     std::vector<TPendingForm> pending_;
+    std::vector<std::function<void(const TForm*)>> references_;
     TForm* mainForm_ = nullptr;
     bool running_ = false;
     bool terminated_ = false;
+    std::terminate_handler previousTerminate_ = nullptr;
 };
 
-// The application object: made before main runs, freed after it returns.
+// The program's application object. Making it does nothing else; Run leaves
+// it as it was made, so nothing of it is left to free after main returns.
 extern TApplication* const Application;
-
-// The message of an exception, for reports: what() or a fallback.
-std::string ExceptionMessage(const std::exception_ptr& Error);
 
 }  // namespace framework

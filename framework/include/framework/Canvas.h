@@ -9,6 +9,7 @@
 namespace framework {
 
 class TCanvasPeer;
+class TPlatform;
 
 // How a line is stroked. A new brush is 1 unit thick with flat caps, mitred
 // joins and no dash pattern.
@@ -25,7 +26,8 @@ public:
 };
 
 // A surface to draw a scene on, in logical units. Drawing happens between
-// BeginScene and EndScene; the platform rasterises it.
+// BeginScene and EndScene; the platform rasterises it. Every rule of drawing
+// is checked here, once, whatever the platform.
 class TCanvas {
 public:
     // Takes the platform's drawing surface.
@@ -49,26 +51,31 @@ public:
     // begun scene.
     void DrawLine(TPointF P1, TPointF P2, float AOpacity, const TStrokeBrush& ABrush);
 
-    TCanvasPeer& Peer() const { return *peer_; }
+    // The raster's size in device pixels.
+    TSize PixelSize() const;
+    // The unpremultiplied ARGB colour of the device pixel at (X, Y): what was
+    // drawn. Raises TCanvasError for a pixel outside the raster.
+    TAlphaColor Pixel(int X, int Y) const;
 
 private:
     std::unique_ptr<TCanvasPeer> peer_;
     int sceneDepth_ = 0;
 };
 
-// An off-screen raster image with a canvas of its own. Needs Application to
-// have been initialised: the platform makes the pixels.
+// An off-screen raster image with a canvas of its own; its pixels are its
+// logical units.
 class TBitmap {
 public:
-    // Makes a bitmap of AWidth x AHeight pixels, cleared to transparent.
-    TBitmap(int AWidth, int AHeight);
+    // Makes a bitmap of AWidth x AHeight pixels on APlatform, cleared to
+    // transparent. Raises TCanvasError for a negative size.
+    TBitmap(TPlatform& APlatform, int AWidth, int AHeight);
     ~TBitmap();
 
     TCanvas& Canvas() { return canvas_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // The colour of the pixel at (X, Y), unpremultiplied ARGB.
-    TAlphaColor Pixel(int X, int Y) const;
+    // The colour of the pixel at (X, Y), unpremultiplied ARGB; see TCanvas::Pixel.
+    TAlphaColor Pixel(int X, int Y) const { return canvas_.Pixel(X, Y); }
 
 private:
     int width_;

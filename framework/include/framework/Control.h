@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "framework/Component.h"
@@ -14,7 +15,9 @@ namespace framework {
 
 class TCanvas;
 class TControl;
+class TControlPeer;
 class TFormPeer;
+class TPlatform;
 
 // The largest logical coordinate or size a description may give a form or a
 // control: more than any screen, and small enough that a window's pixels at
@@ -22,8 +25,8 @@ class TFormPeer;
 // can be allocated.
 inline constexpr double MaxLogicalExtent = 8192;
 
-// A control's size in logical units. PlatformDefault asks the platform to
-// choose the size; the stored Width and Height hold when it is false.
+// A control's size in logical units. PlatformDefault is read from a
+// description and kept; the stored Width and Height always hold.
 struct TControlSize {
     float Width = 50.0f;
     float Height = 50.0f;
@@ -43,14 +46,20 @@ public:
     TControlParent(const TControlParent&) = delete;
     TControlParent& operator=(const TControlParent&) = delete;
 
+    // The controls displayed here, in the order they were given this parent.
     std::size_t ControlCount() const { return controls_.size(); }
     TControl* Controls(std::size_t Index) const { return controls_.at(Index); }
+    // The controls in the order the keyboard focus visits them: by TabOrder,
+    // those without one (-1) last, ties in the order above.
+    std::vector<TControl*> TabOrderedControls() const;
 
     // The canvas of the scene that displays these controls, or null.
     virtual TCanvas* SceneCanvas() const = 0;
 
 protected:
     ~TControlParent();
+    // A control was given this parent, or taken from it.
+    virtual void ControlsChanged() {}
 
 private:
     friend class TControl;
@@ -58,7 +67,7 @@ private:
 };
 
 // Base of the visible controls. A new control stands at (0, 0), 50 x 50,
-// without a parent.
+// visible, without a parent.
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
@@ -77,28 +86,42 @@ public:
     float Width() const { return GetWidth(); }
     float Height() const { return GetHeight(); }
 
+    bool Visible() const { return visible_; }
+    void SetVisible(bool AVisible);
+
     TControlParent* Parent() const { return parent_; }
     // Displays the control in AParent (or nowhere, for null).
     void SetParent(TControlParent* AParent);
 
-    // The canvas the control is being painted on right now, or null.
-    TCanvas* TempCanvas() const { return tempCanvas_; }
-    void SetTempCanvas(TCanvas* ACanvas) { tempCanvas_ = ACanvas; }
-    // The canvas to draw on: the temporary paint canvas if there is one,
-    // else the canvas of the scene that holds the control, else null.
+    // The canvas of the scene that holds the control, or null without one.
     TCanvas* Canvas() const;
 
-    // Makes the native peer inside a shown form's window; the form calls it.
-    virtual void CreatePeer(TFormPeer& AFormPeer);
-    // Drops the native peer, keeping its state in the model.
-    virtual void DestroyPeer();
-    // Re-lays the native peer from the model (after a change of DPI).
-    virtual void UpdatePeerBounds();
+    // The native view while the control is shown in a shown form, else null.
+    TControlPeer* Peer() const { return peer_.get(); }
+    // Makes the native view inside a shown form's window; the form calls it.
+    // Raises TPlatformError.
+    void CreatePeer(TPlatform& APlatform, TFormPeer& AFormPeer);
+    // Drops the native view, keeping its state in the model.
+    void DestroyPeer();
+    // Places the native view from Position and Size at its window's scale.
+    // Call after changing the geometry of a shown control.
+    void UpdatePeerBounds();
+
+    // Called by the peer when the person changed the view's text.
+    virtual void PeerTextChanged() {}
+
+protected:
+    // Hands the model's state to a new view (a memo's text).
+    virtual void PeerCreated(TControlPeer& /*APeer*/) {}
+    // Takes back what the view holds before it goes.
+    virtual void PeerDestroying(TControlPeer& /*APeer*/) {}
 
 private:
     friend class TControlParent;
     TControlParent* parent_ = nullptr;
-    TCanvas* tempCanvas_ = nullptr;
+    bool visible_ = true;
+    TFormPeer* formPeer_ = nullptr;  // the window the peer is in; not owned
+    std::unique_ptr<TControlPeer> peer_;
 };
 
 }  // namespace framework

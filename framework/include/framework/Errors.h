@@ -2,6 +2,7 @@
 // one of these, with a message a person can act on.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -42,5 +43,8 @@ class TPlatformError : public TError {
 public:
     using TError::TError;
 };
+
+// The message of an exception, for reports: what() or a fallback.
+std::string ExceptionMessage(const std::exception_ptr& Error);
 
 }  // namespace framework

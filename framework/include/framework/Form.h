@@ -14,7 +14,9 @@
 
 namespace framework {
 
+class TForm;
 class TFormPeer;
+class TPlatform;
 
 // The device a form was laid out for.
 struct TFormFactor {
@@ -34,12 +36,19 @@ struct TFormBinding {
     std::function<TNotifyEvent(TObject& Form)> MakeHandler;
 };
 
+// A binding of form class F: what Field and Handler make, so that a table of
+// F takes no binding of another form's members.
+template <class F>
+struct TFormBindingOf {
+    TFormBinding Binding;
+};
+
 // What a form class's description may refer to by name, and the class name
 // the description's root object must carry.
 class TFormBindingTable {
 public:
-    TFormBindingTable(std::string_view AClassName, std::initializer_list<TFormBinding> ABindings)
-        : ClassName(AClassName), Bindings(ABindings) {}
+    TFormBindingTable(std::string_view AClassName, std::vector<TFormBinding> ABindings)
+        : ClassName(AClassName), Bindings(std::move(ABindings)) {}
 
     std::string_view ClassName;
     std::vector<TFormBinding> Bindings;
@@ -47,41 +56,65 @@ public:
     const TFormBinding* Find(std::string_view AName) const;
 };
 
-// The bindings of form class F.
+// The bindings of form class F: every row names a member of F.
 template <class F>
 class FormBindings : public TFormBindingTable {
 public:
-    using TFormBindingTable::TFormBindingTable;
+    FormBindings(std::string_view AClassName, std::initializer_list<TFormBindingOf<F>> ABindings)
+        : TFormBindingTable(AClassName, unwrap(ABindings)) {}
+
+private:
+    static std::vector<TFormBinding> unwrap(std::initializer_list<TFormBindingOf<F>> Rows) {
+        std::vector<TFormBinding> bindings;
+        for (const TFormBindingOf<F>& row : Rows) bindings.push_back(row.Binding);
+        return bindings;
+    }
 };
 
 // Binds the field Member of form class F to the component named AName.
 template <class F, class T>
-TFormBinding Field(std::string AName, T* F::*Member) {
-    return {std::move(AName), &T::Class,
-            [Member](TObject& form, TComponent* component) {
-                auto* typed = dynamic_cast<T*>(component);
-                if (typed == nullptr) return false;
-                static_cast<F&>(form).*Member = typed;
-                return true;
-            },
-            nullptr};
+TFormBindingOf<F> Field(std::string AName, T* F::*Member) {
+    return {{std::move(AName), &T::Class,
+             [Member](TObject& form, TComponent* component) {
+                 auto* typed = dynamic_cast<T*>(component);
+                 if (typed == nullptr) return false;
+                 static_cast<F&>(form).*Member = typed;
+                 return true;
+             },
+             nullptr}};
 }
 
 // Makes the handler Method of form class F available under AName.
 template <class F>
-TFormBinding Handler(std::string AName, void (F::*Method)(TObject* Sender)) {
+TFormBindingOf<F> Handler(std::string AName, void (F::*Method)(TObject* Sender)) {
     std::string name = AName;
-    return {std::move(AName), nullptr, nullptr, [Method, name](TObject& form) {
-                auto* typed = &static_cast<F&>(form);
-                return TNotifyEvent{name, [typed, Method](TObject* Sender) { (typed->*Method)(Sender); }};
-            }};
+    return {{std::move(AName), nullptr, nullptr, [Method, name](TObject& form) {
+                 auto* typed = &static_cast<F&>(form);
+                 return TNotifyEvent{name, [typed, Method](TObject* Sender) { (typed->*Method)(Sender); }};
+             }}};
 }
 
+// What a form asks of the one that made it (the application): the platform
+// its window is made on, and what follows when it closes or is freed.
+class TFormHost {
+public:
+    // The platform of the form's window. Raises TPlatformError without one.
+    virtual TPlatform& Platform() const = 0;
+    // The form was closed (the main form's closing ends the application).
+    virtual void FormClosed(TForm& AForm) = 0;
+    // The form is being freed: forget it.
+    virtual void FormDestroyed(TForm& AForm) noexcept = 0;
+
+protected:
+    ~TFormHost() = default;
+};
+
 // A top-level window. Its layout comes from the form description named
-// after its class in upper case ("TFORM1"); see NewForm.
+// after its class in upper case ("TFORM1"); see NewForm. A form without a
+// host can be laid out but not shown.
 class TForm : public TComponent, public TControlParent {
 public:
-    explicit TForm(TComponent* AOwner);
+    explicit TForm(TComponent* AOwner, TFormHost* AHost = nullptr);
     ~TForm() override;
 
     static const TClassInfo Class;
@@ -99,10 +132,12 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string ACaption);
 
-    // Makes the native window and the peers of its controls, and shows it.
-    // Raises TPlatformError when there is no platform to show it on.
+    // Makes the native window and the views of its controls, in their tab
+    // order, and shows it. Raises TPlatformError when there is no platform
+    // to show it on.
     void Show();
-    // Hides the window. Closing the application's main form terminates it.
+    // Hides the window and tells the host, whose main form's closing ends
+    // the application.
     void Close();
     bool Visible() const { return peer_ != nullptr && visible_; }
 
@@ -110,6 +145,7 @@ public:
     TCanvas* Canvas() const { return canvas_.get(); }
     TCanvas* SceneCanvas() const override { return Canvas(); }
     TFormPeer* Peer() const { return peer_.get(); }
+    TFormHost* Host() const { return host_; }
 
     // Called by the peer when the person closes the window.
     void PeerCloseRequested();
@@ -120,19 +156,25 @@ public:
     // constructed form, then fires OnCreate. NewForm calls it.
     void InitializeFromDescription(const TFormBindingTable& ABindings);
 
+protected:
+    void ControlsChanged() override;
+
 private:
+    void applyTabOrder();
+
+    TFormHost* host_;
     std::string caption_;
     std::unique_ptr<TFormPeer> peer_;
     std::unique_ptr<TCanvas> canvas_;
     bool visible_ = false;
 };
 
-// Constructs a form of class F owned by AOwner, applies its description and
-// fires OnCreate. When any step raises, the partly built form is freed and the
-// error goes on.
+// Constructs a form of class F owned by AOwner and hosted by AHost, applies
+// its description and fires OnCreate. When any step raises, the partly built
+// form is freed and the error goes on.
 template <class F>
-F* NewForm(TComponent* AOwner) {
-    std::unique_ptr<F> form(new F(AOwner));  // freed, and so unlinked from AOwner, on failure
+F* NewForm(TComponent* AOwner, TFormHost& AHost) {
+    std::unique_ptr<F> form(new F(AOwner, &AHost));  // freed, and so unlinked from AOwner, on failure
     form->InitializeFromDescription(F::Bindings);
     return form.release();  // owned by AOwner from here on
 }

@@ -1,15 +1,13 @@
-// TMemo: a multi-line text editor in a scroll box.
+// TMemo: a multi-line text editor in a scroll box. Lines do not wrap; the
+// scroll bars show as the text needs them.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/Control.h"
 
 namespace framework {
-
-class TMemoPeer;
 
 // Touch settings of a control.
 struct TTouchManager {
@@ -24,9 +22,10 @@ public:
     static const TClassInfo Class;
     const TClassInfo& ClassInfo() const override { return Class; }
 
-    // The whole text, lines separated by "\n". While the memo is shown this
-    // is what the person sees and has typed.
+    // The whole text, lines separated by "\n": what the person sees and has
+    // typed while the memo is shown.
     std::string Text() const;
+    // Replaces the text.
     void SetText(std::string AText);
     // The text split into lines; a final line break starts no new line.
     std::vector<std::string> Lines() const;
@@ -34,19 +33,23 @@ public:
     TTouchManager Touch;
     TDataDetectorTypes DataDetectorTypes;
     TSizeF Viewport;  // the text area inside the memo's frame
+    // Fires after every change of the text, and only after a change: when
+    // SetText gives a different text and when the person edits it, whether
+    // or not the memo is shown. Showing or hiding the memo changes nothing,
+    // and neither does SetText with the text it already has.
     TNotifyEvent OnChange;
 
-    void CreatePeer(TFormPeer& AFormPeer) override;
-    void DestroyPeer() override;
-    void UpdatePeerBounds() override;
-    TMemoPeer* Peer() const { return peer_.get(); }
+    void PeerTextChanged() override;
 
-    // Called by the peer when the person changed the text; fires OnChange.
-    void PeerTextChanged();
+protected:
+    void PeerCreated(TControlPeer& APeer) override;
+    void PeerDestroying(TControlPeer& APeer) override;
 
 private:
-    std::string text_;  // the text while there is no peer
-    std::unique_ptr<TMemoPeer> peer_;
+    // The text. While shown, the view may hold a newer one (the person typed):
+    // it is read back when asked for, not at every keystroke.
+    mutable std::string text_;
+    mutable bool viewIsNewer_ = false;
 };
 
 }  // namespace framework

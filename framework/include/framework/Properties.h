@@ -148,8 +148,6 @@ struct TClassInfo {
     const TPropertyInfo* FindProperty(std::string_view AName) const;
     // Every property of this class and its bases, bases first.
     std::vector<const TPropertyInfo*> AllProperties() const;
-    // Whether this class is Other or derives from it.
-    bool InheritsFrom(const TClassInfo& Other) const;
 };
 
 // A property stored in a member of the class.

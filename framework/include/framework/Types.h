@@ -15,6 +15,31 @@ struct TPointF {
     friend bool operator==(const TPointF&, const TPointF&) = default;
 };
 
+// A size in whole device pixels.
+struct TSize {
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+// A rectangle of whole device pixels: its left and top edges and its size.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Logical units to device pixels at Scale device pixels per unit, rounding
+// half away from zero, so a value and its negation land on mirrored pixels.
+int ToDevicePixels(double Logical, double Scale);
+// The device pixels a control at Position, Width x Height logical units,
+// covers at Scale. The edges are rounded, not the size, so neighbouring
+// controls neither overlap nor part at any scale. Every backend places its
+// views by this one rule.
+TRect ToDeviceRect(TPointF Position, float Width, float Height, double Scale);
+
 // A 32-bit ARGB colour, alpha in the top byte (0xAARRGGBB).
 using TAlphaColor = std::uint32_t;
 

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework {
 

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework {
 

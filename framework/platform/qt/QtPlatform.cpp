@@ -10,8 +10,8 @@
 #include "QtMemoPeer.h"
 #include "QtRasterCanvas.h"
 #include "framework/Errors.h"
-#include "platform/EmbeddedDescriptions.h"
-#include "platform/Platform.h"
+#include "EmbeddedDescriptions.h"
+#include "Platform.h"
 
 namespace framework {
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "Dpi.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework::win32 {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Direct2D.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework::win32 {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "platform/Platform.h"
+#include "Platform.h"
 
 namespace framework::win32 {
 

@@ -1,4 +1,4 @@
 // The tests build their forms in code: no form description is carried.
-#include "platform/EmbeddedDescriptions.h"
+#include "EmbeddedDescriptions.h"
 
 const std::span<const framework::TEmbeddedDescription> framework::EmbeddedDescriptions{};

@@ -9,7 +9,7 @@
 #include "framework/Errors.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 using namespace framework;
 

@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "framework/Application.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 using namespace framework;
 

@@ -15,7 +15,7 @@
 #include "framework/Application.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
-#include "platform/Platform.h"
+#include "Platform.h"
 
 using namespace framework;
 

@@ -1,0 +1,123 @@
+// The seam between the framework's core and a toolkit: the few operations
+// the core asks of a platform. Each backend implements them in its own folder
+// (platform/qt/, platform/win32/); the core includes no toolkit header, and
+// no backend decides behaviour: it shows what the core tells it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/Canvas.h"
+#include "framework/Errors.h"
+#include "framework/Types.h"
+
+namespace framework {
+
+class TControl;
+class TForm;
+class TObject;
+
+// A raster surface a canvas draws on. Sizes are logical units; the peer maps
+// them to device pixels. TCanvas checks every call before it gets here.
+class TCanvasPeer {
+public:
+    virtual ~TCanvasPeer() = default;
+    virtual float Width() const = 0;
+    virtual float Height() const = 0;
+    // The raster's size in device pixels.
+    virtual TSize PixelSize() const = 0;
+    // Prepares to draw; false when the surface cannot be drawn on now.
+    virtual bool BeginScene() = 0;
+    virtual void DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) = 0;
+    // Finishes drawing and shows the result where the surface is on screen.
+    virtual void EndScene() = 0;
+    // The unpremultiplied ARGB colour of a device pixel inside PixelSize().
+    virtual TAlphaColor Pixel(int X, int Y) const = 0;
+};
+
+// The native view of one control inside its form's window: the same base for
+// every kind of control. The control owns its peer and drives it; the peer
+// calls back TControl::PeerTextChanged when the person edits its text.
+class TControlPeer {
+public:
+    virtual ~TControlPeer() = default;
+    // Places the view: its rectangle in device pixels of the window's client area.
+    virtual void SetBounds(const TRect& Bounds) = 0;
+    virtual void SetVisible(bool Visible) = 0;
+    // The text the view holds; a view without text holds none.
+    virtual std::string Text() const { return {}; }
+    // Shows Text; reports no change back to the control.
+    virtual void SetText(std::string_view /*Text*/) {}
+    // Where the toolkit shows the view, in device pixels of the client area.
+    virtual TRect ShownBounds() const = 0;
+};
+
+// A native top-level window, the view of a TForm. It calls back
+// TForm::PeerCloseRequested and TForm::PeerScaleChanged through CallGuarded.
+class TFormPeer {
+public:
+    virtual ~TFormPeer() = default;
+    virtual void SetCaption(std::string_view Caption) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // Device pixels per logical unit where the window stands now.
+    virtual float Scale() const = 0;
+    // The surface of the form's scene: the window's back buffer.
+    virtual std::unique_ptr<TCanvasPeer> CreateCanvas() = 0;
+    // Makes the keyboard focus visit Peers in this order, and only them.
+    virtual void SetTabOrder(const std::vector<TControlPeer*>& Peers) = 0;
+};
+
+class TPlatform {
+public:
+    virtual ~TPlatform() = default;
+    // Handles messages until Quit is called; a Quit before it makes it return at once.
+    virtual void RunLoop() = 0;
+    virtual void Quit() = 0;
+    virtual std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) = 0;
+    // Makes the native view of Control inside Parent's window, chosen by the
+    // control's class (or its nearest base the backend has a view for).
+    // Raises TPlatformError when the backend has none.
+    virtual std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer& Parent) = 0;
+    // A raster canvas of Width x Height device pixels, cleared to transparent.
+    virtual std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) = 0;
+    // Tells the person about an error (stderr, a message box). Never raises.
+    virtual void ShowError(std::string_view Message) noexcept = 0;
+    // The form description carried in the executable under Name, if any.
+    virtual std::optional<std::string_view> FindDescription(std::string_view Name) = 0;
+
+    // Where an exception raised by code the toolkit called goes: the
+    // application's handler. Without one, the message is shown.
+    void SetExceptionHandler(std::function<void(TObject* Sender)> Handler) { exceptionHandler_ = std::move(Handler); }
+    // Hands the exception being handled to that handler. Call only inside a
+    // catch block; never raises.
+    void ReportException(TObject* Sender) noexcept;
+
+private:
+    std::function<void(TObject* Sender)> exceptionHandler_;
+};
+
+// The one way a backend runs framework or program code from a toolkit
+// callback (an event override, a slot, a window procedure): an exception
+// stops here and goes to the platform's handler, never across the toolkit's
+// frames, which are not built to be unwound. Returns whether Work finished.
+template <class F>
+bool CallGuarded(TPlatform& Platform, TObject* Sender, F&& Work) noexcept {
+    try {
+        std::forward<F>(Work)();
+        return true;
+    } catch (...) {
+        Platform.ReportException(Sender);
+        return false;
+    }
+}
+
+// Implemented by the backend linked into the executable (or by a test's own
+// platform): the platform TApplication::Initialize brings up.
+std::unique_ptr<TPlatform> CreatePlatform();
+
+}  // namespace framework
