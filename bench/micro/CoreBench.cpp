@@ -6,12 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Unit1.h"
-#include "framework/Application.h"
-#include "framework/Description.h"
-#include "framework/Errors.h"
 #include "EmbeddedDescriptions.h"
 #include "Platform.h"
+#include "Unit1.h"
+#include "framework/Description.h"
+#include "framework/Errors.h"
 
 namespace framework {
 
@@ -23,9 +22,9 @@ public:
     void RunLoop() override {}
     void Quit() override {}
     std::unique_ptr<TFormPeer> CreateFormPeer(TForm&) override { refuse("a window"); }
-    std::unique_ptr<TMemoPeer> CreateMemoPeer(TMemo&, TFormPeer&) override { refuse("a memo control"); }
+    std::unique_ptr<TControlPeer> CreateControlPeer(TControl&, TFormPeer&) override { refuse("a control's view"); }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int, int) override { refuse("a bitmap"); }
-    void ShowError(std::string_view) override {}
+    void ShowError(std::string_view) noexcept override {}
     std::optional<std::string_view> FindDescription(std::string_view Name) override {
         return FindEmbeddedDescription(Name);
     }
@@ -37,7 +36,12 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<TPlatform> CreatePlatform() { return std::make_unique<TWindowlessPlatform>(); }
+// What the forms measured here are made by, as the application makes its own.
+TFormHost& windowless() {
+    static TWindowlessPlatform platform;
+    static TPlatformFormHost host(platform);
+    return host;
+}
 
 }  // namespace framework
 
@@ -85,7 +89,7 @@ BENCHMARK(BM_ReadAndApplyForm1);
 // applied, OnCreate fired (FormCreate makes the TMyMemo), then all freed.
 void BM_NewForm1(benchmark::State& state) {
     for (auto _ : state) {
-        std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr));
+        std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr, windowless()));
         benchmark::DoNotOptimize(form->Memo1);
     }
 }
@@ -134,7 +138,7 @@ extern "C" {
     }
 }
 [[gnu::noinline]] void CountNewForm1(int Count) {
-    for (int i = 0; i < Count; ++i) delete NewForm<TForm1>(nullptr);
+    for (int i = 0; i < Count; ++i) delete NewForm<TForm1>(nullptr, windowless());
 }
 [[gnu::noinline]] void CountMyMemo(int Count, TForm1& Owner) {
     for (int i = 0; i < Count; ++i) delete new TMyMemo(&Owner);
@@ -142,7 +146,6 @@ extern "C" {
 }
 
 int main(int argc, char** argv) {
-    Application->Initialize();
     if (argc == 3 && std::string_view(argv[1]) == "--repeat") {
         // Each once, then Count times: the first call binds the library
         // functions the operation calls.

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "framework/Canvas.h"
+#include "framework/Control.h"
 #include "framework/Errors.h"
+#include "framework/Form.h"
 #include "framework/Types.h"
 
 namespace framework {
@@ -114,6 +116,41 @@ bool CallGuarded(TPlatform& Platform, TObject* Sender, F&& Work) noexcept {
         Platform.ReportException(Sender);
         return false;
     }
+}
+
+// A host that only hands its forms a platform, for forms made outside an
+// application (the benchmarks, the fuzzer): closing or freeing one changes
+// nothing else.
+class TPlatformFormHost final : public TFormHost {
+public:
+    explicit TPlatformFormHost(TPlatform& APlatform) : platform_(APlatform) {}
+    TPlatform& Platform() const override { return platform_; }
+    void FormClosed(TForm&) override {}
+    void FormDestroyed(TForm&) noexcept override {}
+
+private:
+    TPlatform& platform_;
+};
+
+// One row of a backend's table of native views: the class whose controls the
+// view shows, and how to make it. A control gets the view of its own class or,
+// failing that, of its nearest base.
+template <class Make>
+struct TViewClass {
+    std::string_view ClassName;
+    Make Create;
+};
+
+// The row of Views for Control. Raises TPlatformError, naming Backend, when
+// neither its class nor a base has one.
+template <class Make, std::size_t N>
+const TViewClass<Make>& FindViewClass(const TViewClass<Make> (&Views)[N], const TControl& Control,
+                                      std::string_view Backend) {
+    for (const TClassInfo* c = &Control.ClassInfo(); c != nullptr; c = c->Base)
+        for (const TViewClass<Make>& row : Views)
+            if (row.ClassName == c->Name) return row;
+    throw TPlatformError("the " + std::string(Backend) + " backend has no native view for '" + Control.Name() +
+                         "' (" + std::string(Control.ClassName()) + ") or any of its base classes");
 }
 
 // Implemented by the backend linked into the executable (or by a test's own

@@ -12,18 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "Platform.h"
 #include "Unit1.h"
-#include "framework/Application.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
-#include "Platform.h"
 
 using namespace framework;
-
-namespace framework {
-// Nothing here shows a window; the platform below only hands out the text.
-std::unique_ptr<TPlatform> CreatePlatform() { throw TPlatformError("the fuzzer has no toolkit"); }
-}  // namespace framework
 
 namespace {
 
@@ -36,23 +30,25 @@ public:
     void RunLoop() override {}
     void Quit() override {}
     std::unique_ptr<TFormPeer> CreateFormPeer(TForm&) override { throw TPlatformError("no windows"); }
-    std::unique_ptr<TMemoPeer> CreateMemoPeer(TMemo&, TFormPeer&) override { throw TPlatformError("no windows"); }
+    std::unique_ptr<TControlPeer> CreateControlPeer(TControl&, TFormPeer&) override {
+        throw TPlatformError("no windows");
+    }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int, int) override { throw TPlatformError("no canvas"); }
-    void ShowError(std::string_view) override {}
+    void ShowError(std::string_view) noexcept override {}
     std::optional<std::string_view> FindDescription(std::string_view Name) override {
         if (Name == "TFORM1") return Text;
         return std::nullopt;
     }
 };
 
-TFuzzPlatform* platform() {
-    static TFuzzPlatform* p = [] {
-        auto owned = std::make_unique<TFuzzPlatform>();
-        TFuzzPlatform* raw = owned.get();
-        Application->InitializeWith(std::move(owned));
-        return raw;
-    }();
+TFuzzPlatform& platform() {
+    static TFuzzPlatform p;
     return p;
+}
+
+TPlatformFormHost& host() {
+    static TPlatformFormHost h(platform());
+    return h;
 }
 
 [[noreturn]] void finding(const std::string& what) {
@@ -117,9 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                                 [&] { ReadDescription("T", text, tight); });
 
     // The program's own path: TForm1 built from the text as its description.
-    platform()->Text = text;
+    platform().Text = text;
     expectOnlyDescriptionErrors("TFORM1", text, "NewForm<TForm1>", [&] {
-        std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr));
+        std::unique_ptr<TForm1> form(NewForm<TForm1>(nullptr, host()));
         if (form->Memo1 == nullptr) finding("a loaded TForm1 has no Memo1");
         if (form->OnCreate && form->Memo1->Text() != "123") finding("OnCreate is bound but FormCreate did not run");
         (void)DumpComponent(*form);  // reads back every property that was set

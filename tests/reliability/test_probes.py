@@ -12,7 +12,8 @@ CASE is one of:
                1, the partly built form freed
   loop         the memo's change handler raises at each keystroke: each
                failure is reported, the loop goes on, the text typed is
-               whole, and a polite close ends the program with status 0
+               whole, and a polite close ends the program with status 0,
+               the form freed before main returns and its reference empty
   largest      a form of 8192 x 8192 with its memo reaching past the far
                corner opens, and a polite close ends it with status 0
 Under the sanitizer build, none of them may show a sanitizer report (a leak
@@ -21,7 +22,7 @@ included); SUPPRESSIONS is the LeakSanitizer suppression file.
 
 import sys
 
-from memo_session import MemoWindow, expect_clean_exit, expect_lines, run_cases, wait_for
+from memo_session import Failure, MemoWindow, expect_clean_exit, expect_lines, run_cases, wait_for
 
 FREED = "probe: the form is freed"
 DESCRIPTION_ERROR = ("TPROBEFORM:11:16: in ProbeForm.Memo2 (TMemo): event 'OnChange': TProbeForm has no handler "
@@ -41,7 +42,11 @@ def loop(session, probe, env):
     wait_for("three reports on stderr", lambda: memo.program.output().count("change handler failed") >= 3, 30)
     expect_lines(memo.program.output(), [f"probe: the change handler failed at '{t}'" for t in ("a", "ab", "abc")])
     memo.expect_text("abc", "after three failures the window still answers: the text typed comes back")
-    expect_lines(memo.close(), ["probe: at exit the form reference is set", FREED])
+    # Run frees the form when its loop returns, and clears the reference.
+    output = memo.close()
+    expect_lines(output, [FREED, "probe: at exit the form reference is empty"])
+    if output.index(FREED) > output.index("probe: at exit the form reference"):
+        raise Failure("the form was freed after main returned, not when Run returned")
 
 
 def largest(session, probe, env):

@@ -15,12 +15,6 @@
 
 #include "framework/Description.h"
 #include "framework/Errors.h"
-#include "Platform.h"
-
-namespace framework {
-// formc shows no windows; descriptions are checked without a platform.
-std::unique_ptr<TPlatform> CreatePlatform() { throw TPlatformError("formc has no platform"); }
-}  // namespace framework
 
 namespace {
 
@@ -84,7 +78,7 @@ std::string cLiteral(std::string_view text) {
 std::string embeddingSource(const std::vector<TInput>& inputs) {
     std::string out =
         "// Written by formc: the form descriptions carried in this executable.\n"
-        "#include \"platform/EmbeddedDescriptions.h\"\n\n"
+        "#include \"EmbeddedDescriptions.h\"\n\n"
         "namespace {\n"
         "using namespace std::string_view_literals;\n"
         "const framework::TEmbeddedDescription descriptions[] = {\n";

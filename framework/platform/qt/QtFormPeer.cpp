@@ -1,27 +1,25 @@
 #include "QtFormPeer.h"
 
-#include <algorithm>
-#include <climits>
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
-#include "QtGuard.h"
-#include "QtRasterCanvas.h"
+#include "QtCanvas.h"
+#include "QtControlPeer.h"
+#include "QtPlatform.h"
 #include "framework/Form.h"
 
-namespace framework {
+namespace framework::qt {
 
 namespace {
 
 // The form's scene canvas: draws on its window's back buffer and repaints the
 // window after each scene. It outlives nothing: when the window is gone it has
 // no image, and BeginScene refuses.
-class TQtSceneCanvas final : public TQtRasterCanvas {
+class TQtSceneCanvasPeer final : public TQtCanvasPeer {
 public:
-    explicit TQtSceneCanvas(TQtFormWidget* AWidget) : widget_(AWidget) {}
+    explicit TQtSceneCanvasPeer(TQtFormWidget* AWidget) : widget_(AWidget) {}
 
 protected:
     QImage* target() const override { return widget_ ? &widget_->BackBuffer() : nullptr; }
@@ -35,7 +33,8 @@ private:
 
 }  // namespace
 
-TQtFormWidget::TQtFormWidget(TForm& AForm) : form_(AForm), scale_(devicePixelRatioF()) {
+TQtFormWidget::TQtFormWidget(TQtPlatform& APlatform, TForm& AForm)
+    : platform_(APlatform), form_(AForm), scale_(devicePixelRatioF()) {
     resize(form_.ClientWidth, form_.ClientHeight);
 }
 
@@ -65,18 +64,6 @@ void TQtFormWidget::resizeBackBuffer() {
     backBuffer_ = std::move(next);
 }
 
-void TQtFormWidget::AddTabStop(int TabOrder, QWidget* Widget) {
-    tabStops_.emplace_back(TabOrder, Widget);
-    std::erase_if(tabStops_, [](const auto& stop) { return stop.second.isNull(); });
-    std::stable_sort(tabStops_.begin(), tabStops_.end(), [](const auto& a, const auto& b) {
-        // -1 means "no place given": after every control that has one.
-        const auto key = [](int order) { return order < 0 ? INT_MAX : order; };
-        return key(a.first) < key(b.first);
-    });
-    for (std::size_t i = 1; i < tabStops_.size(); ++i)
-        QWidget::setTabOrder(tabStops_[i - 1].second, tabStops_[i].second);
-}
-
 bool TQtFormWidget::event(QEvent* Event) {
     // Moving to a screen of another device pixel ratio changes the scale
     // without resizing the window in logical units.
@@ -85,9 +72,9 @@ bool TQtFormWidget::event(QEvent* Event) {
         || Event->type() == QEvent::DevicePixelRatioChange
 #endif
     )
-        CallGuarded(&form_, [this] { noteScale(); });
+        CallGuarded(platform_, &form_, [this] { noteScale(); });
     bool handled = false;
-    CallGuarded(&form_, [&] { handled = QWidget::event(Event); });
+    CallGuarded(platform_, &form_, [&] { handled = QWidget::event(Event); });
     return handled;
 }
 
@@ -101,7 +88,7 @@ void TQtFormWidget::noteScale() {
 }
 
 void TQtFormWidget::paintEvent(QPaintEvent* Event) {
-    CallGuarded(&form_, [&] {
+    CallGuarded(platform_, &form_, [&] {
         QPainter painter(this);
         painter.fillRect(Event->rect(), palette().window());
         if (!backBuffer_.isNull()) painter.drawImage(QPointF(0, 0), backBuffer_);
@@ -109,17 +96,18 @@ void TQtFormWidget::paintEvent(QPaintEvent* Event) {
 }
 
 void TQtFormWidget::resizeEvent(QResizeEvent* /*Event*/) {
-    CallGuarded(&form_, [this] { FitBackBuffer(); });
+    CallGuarded(platform_, &form_, [this] { FitBackBuffer(); });
 }
 
 void TQtFormWidget::closeEvent(QCloseEvent* Event) {
     // The form decides what closing means (hiding it, or ending the
     // application), so Qt is not left to hide the window on its own.
     Event->ignore();
-    CallGuarded(&form_, [this] { form_.PeerCloseRequested(); });
+    CallGuarded(platform_, &form_, [this] { form_.PeerCloseRequested(); });
 }
 
-TQtFormPeer::TQtFormPeer(TForm& AForm) : form_(AForm), widget_(new TQtFormWidget(AForm)) {}
+TQtFormPeer::TQtFormPeer(TQtPlatform& APlatform, TForm& AForm)
+    : form_(AForm), widget_(new TQtFormWidget(APlatform, AForm)) {}
 
 TQtFormPeer::~TQtFormPeer() { delete widget_.data(); }
 
@@ -145,6 +133,18 @@ void TQtFormPeer::Hide() { widget_->hide(); }
 
 float TQtFormPeer::Scale() const { return static_cast<float>(widget_->devicePixelRatioF()); }
 
-std::unique_ptr<TCanvasPeer> TQtFormPeer::CreateCanvas() { return std::make_unique<TQtSceneCanvas>(widget_.data()); }
+std::unique_ptr<TCanvasPeer> TQtFormPeer::CreateCanvas() {
+    return std::make_unique<TQtSceneCanvasPeer>(widget_.data());
+}
 
-}  // namespace framework
+void TQtFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
+    QWidget* previous = nullptr;
+    for (TControlPeer* peer : Peers) {
+        QWidget* widget = static_cast<TQtControlPeer*>(peer)->Widget();
+        if (widget == nullptr) continue;
+        if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+}  // namespace framework::qt

@@ -1,9 +1,6 @@
-// A form's native window on Qt: a top-level QWidget that paints the form's
-// back buffer, and the peer through which the core drives it.
+// TQtFormPeer: a form's window on Qt, a top-level QWidget that paints the
+// form's back buffer, and the peer through which the core drives it.
 #pragma once
-
-#include <utility>
-#include <vector>
 
 #include <QImage>
 #include <QPointer>
@@ -11,13 +8,15 @@
 
 #include "Platform.h"
 
-namespace framework {
+namespace framework::qt {
+
+class TQtPlatform;
 
 // The top-level window of a form. Its size is the form's client area in
 // logical units; Qt maps those to device pixels.
 class TQtFormWidget final : public QWidget {
 public:
-    explicit TQtFormWidget(TForm& AForm);
+    TQtFormWidget(TQtPlatform& APlatform, TForm& AForm);
 
     // The form's scene: the client area at the current device pixel ratio.
     // Made when first asked for, by a canvas about to draw.
@@ -25,8 +24,6 @@ public:
     // Resizes the back buffer, if there is one, to the client area, keeping
     // what was drawn.
     void FitBackBuffer();
-    // Places Widget in the focus chain by TabOrder (-1: after the others).
-    void AddTabStop(int TabOrder, QWidget* Widget);
 
 protected:
     bool event(QEvent* Event) override;
@@ -38,15 +35,15 @@ private:
     void noteScale();
     void resizeBackBuffer();
 
+    TQtPlatform& platform_;
     TForm& form_;
     QImage backBuffer_;
     qreal scale_;
-    std::vector<std::pair<int, QPointer<QWidget>>> tabStops_;
 };
 
 class TQtFormPeer final : public TFormPeer {
 public:
-    explicit TQtFormPeer(TForm& AForm);
+    TQtFormPeer(TQtPlatform& APlatform, TForm& AForm);
     ~TQtFormPeer() override;
 
     void SetCaption(std::string_view ACaption) override;
@@ -56,6 +53,7 @@ public:
     void Hide() override;
     float Scale() const override;
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
+    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
 
     TQtFormWidget& Widget() const { return *widget_; }
 
@@ -64,4 +62,4 @@ private:
     QPointer<TQtFormWidget> widget_;
 };
 
-}  // namespace framework
+}  // namespace framework::qt

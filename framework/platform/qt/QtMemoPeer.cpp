@@ -1,57 +1,28 @@
 #include "QtMemoPeer.h"
 
-#include <cmath>
-
 #include "QtFormPeer.h"
-#include "QtGuard.h"
-#include "framework/Memo.h"
+#include "QtPlatform.h"
 
-namespace framework {
+namespace framework::qt {
 
-namespace {
-
-// Qt places widgets on whole logical units. Rounding the edges rather than
-// the size keeps neighbouring controls from overlapping or parting.
-QRect logicalRect(TPointF position, float width, float height) {
-    const int left = static_cast<int>(std::lround(position.X));
-    const int top = static_cast<int>(std::lround(position.Y));
-    const int right = static_cast<int>(std::lround(position.X + width));
-    const int bottom = static_cast<int>(std::lround(position.Y + height));
-    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer& AParent)
+    : TQtControlPeer(APlatform, AControl, new QPlainTextEdit(&AParent.Widget())) {
+    QPlainTextEdit& edit = *this->edit();
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this] {
+        if (!settingText_) CallGuarded(platform_, &control_, [this] { control_.PeerTextChanged(); });
+    });
 }
 
-}  // namespace
-
-TQtMemoPeer::TQtMemoPeer(TMemo& AMemo, TQtFormWidget& AParent) : memo_(AMemo), edit_(new QPlainTextEdit(&AParent)) {
-    edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The memo's text moves into the control before changes are reported:
-    // showing a memo is no change of its text.
-    const std::string text = memo_.Text();
-    edit_->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    textChanged_ = QObject::connect(edit_, &QPlainTextEdit::textChanged,
-                                    [this] { CallGuarded(&memo_, [this] { memo_.PeerTextChanged(); }); });
-    UpdateBounds();
-    AParent.AddTabStop(memo_.TabOrder, edit_);
-    edit_->show();
-}
-
-TQtMemoPeer::~TQtMemoPeer() {
-    QObject::disconnect(textChanged_);
-    delete edit_.data();
-}
-
-std::string TQtMemoPeer::Text() const { return edit_ ? edit_->toPlainText().toStdString() : std::string(); }
+std::string TQtMemoPeer::Text() const { return edit() != nullptr ? edit()->toPlainText().toStdString() : std::string(); }
 
 void TQtMemoPeer::SetText(std::string_view AText) {
-    if (!edit_) return;
-    const QString text = QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
-    if (text != edit_->toPlainText()) edit_->setPlainText(text);
+    if (edit() == nullptr) return;
+    settingText_ = true;
+    edit()->setPlainText(QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size())));
+    settingText_ = false;
 }
 
-void TQtMemoPeer::UpdateBounds() {
-    if (edit_) edit_->setGeometry(logicalRect(memo_.Position, memo_.Width(), memo_.Height()));
-}
-
-}  // namespace framework
+}  // namespace framework::qt

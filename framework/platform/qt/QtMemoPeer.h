@@ -1,32 +1,28 @@
-// A memo's native control on Qt: a QPlainTextEdit inside its form's window.
+// TQtMemoPeer: a memo's view on Qt, a QPlainTextEdit that does not wrap lines
+// and shows its scroll bars as the text needs them.
 #pragma once
 
-#include <QMetaObject>
 #include <QPlainTextEdit>
-#include <QPointer>
 
-#include "Platform.h"
+#include "QtControlPeer.h"
 
-namespace framework {
+namespace framework::qt {
 
-class TQtFormWidget;
+class TQtFormPeer;
 
-class TQtMemoPeer final : public TMemoPeer {
+class TQtMemoPeer final : public TQtControlPeer {
 public:
-    // Makes the edit control in AParent at the memo's place, in its tab order.
-    TQtMemoPeer(TMemo& AMemo, TQtFormWidget& AParent);
-    ~TQtMemoPeer() override;
+    // Makes the edit control in AParent's window.
+    TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer& AParent);
 
     // The text as UTF-8, lines separated by "\n".
     std::string Text() const override;
-    // Replaces the text; setting the text it already holds changes nothing.
     void SetText(std::string_view AText) override;
-    void UpdateBounds() override;
 
 private:
-    TMemo& memo_;
-    QPointer<QPlainTextEdit> edit_;  // owned here unless its window went first
-    QMetaObject::Connection textChanged_;
+    QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(Widget()); }
+
+    bool settingText_ = false;  // a change the core made, not the person
 };
 
-}  // namespace framework
+}  // namespace framework::qt

@@ -46,7 +46,7 @@ const FormBindings<TProbeForm> TProbeForm::Bindings{
 
 TProbeForm* ProbeForm = nullptr;
 
-// Runs at exit after the forms' fate is settled, before Application is freed.
+// Runs at exit, after main has returned.
 void reportReference() {
     std::fprintf(stderr, "probe: at exit the form reference is %s\n", ProbeForm ? "set" : "empty");
 }

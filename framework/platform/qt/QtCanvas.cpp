@@ -1,4 +1,4 @@
-#include "QtRasterCanvas.h"
+#include "QtCanvas.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 
 #include "framework/Errors.h"
 
-namespace framework {
+namespace framework::qt {
 
 namespace {
 
@@ -49,55 +49,48 @@ Qt::PenStyle penStyle(TStrokeDash dash) {
 
 }  // namespace
 
-float TQtRasterCanvas::Width() const {
+float TQtCanvasPeer::Width() const {
     const QImage* image = target();
     return image != nullptr ? static_cast<float>(image->deviceIndependentSize().width()) : 0.0f;
 }
 
-float TQtRasterCanvas::Height() const {
+float TQtCanvasPeer::Height() const {
     const QImage* image = target();
     return image != nullptr ? static_cast<float>(image->deviceIndependentSize().height()) : 0.0f;
 }
 
-bool TQtRasterCanvas::BeginScene() {
-    if (painter_.isActive()) return true;
+TSize TQtCanvasPeer::PixelSize() const {
+    const QImage* image = target();
+    return image != nullptr ? TSize{image->width(), image->height()} : TSize{};
+}
+
+bool TQtCanvasPeer::BeginScene() {
     QImage* image = target();
-    if (image == nullptr || Width() < 1 || Height() < 1) return false;
-    if (!painter_.begin(image)) return false;
+    if (image == nullptr || !painter_.begin(image)) return false;
     painter_.setRenderHint(QPainter::Antialiasing);
     return true;
 }
 
-void TQtRasterCanvas::DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) {
-    if (!painter_.isActive())
-        throw TCanvasError("It is not possible to perform rendering. BeginScene was not invoked.");
-    // A zero-width QPen is a one-pixel cosmetic line; a stroke with no thickness draws nothing.
-    if (Brush.Kind == TBrushKind::None || Brush.Thickness <= 0) return;
+void TQtCanvasPeer::DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) {
+    // The core passes no stroke without thickness: a zero-width QPen would be
+    // a one-pixel cosmetic line.
     painter_.setPen(QPen(QBrush(QColor::fromRgba(Brush.Color)), Brush.Thickness, penStyle(Brush.Dash),
                          penCap(Brush.Cap), penJoin(Brush.Join)));
     painter_.setOpacity(Opacity);
     painter_.drawLine(QPointF(P1.X, P1.Y), QPointF(P2.X, P2.Y));
 }
 
-void TQtRasterCanvas::EndScene() {
-    if (!painter_.isActive()) return;
+void TQtCanvasPeer::EndScene() {
     painter_.end();
     presented();
 }
 
-TAlphaColor TQtRasterCanvas::Pixel(int X, int Y) const {
-    const QImage* image = target();
-    if (image == nullptr || !image->valid(X, Y)) {
-        const QSize size = image != nullptr ? image->size() : QSize();
-        throw TCanvasError("pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ") is outside the " +
-                           std::to_string(size.width()) + " x " + std::to_string(size.height()) +
-                           " device pixels of the canvas");
-    }
+TAlphaColor TQtCanvasPeer::Pixel(int X, int Y) const {
     // QColor holds unpremultiplied components whatever the image's format.
-    return image->pixelColor(X, Y).rgba();
+    return target()->pixelColor(X, Y).rgba();
 }
 
-TQtBitmapCanvas::TQtBitmapCanvas(int AWidth, int AHeight)
+TQtBitmapCanvasPeer::TQtBitmapCanvasPeer(int AWidth, int AHeight)
     : image_(std::make_unique<QImage>(AWidth, AHeight, QImage::Format_ARGB32_Premultiplied)) {
     if (AWidth > 0 && AHeight > 0 && image_->isNull())
         throw TPlatformError("cannot make a bitmap of " + std::to_string(AWidth) + " x " + std::to_string(AHeight) +
@@ -105,4 +98,4 @@ TQtBitmapCanvas::TQtBitmapCanvas(int AWidth, int AHeight)
     image_->fill(Qt::transparent);
 }
 
-}  // namespace framework
+}  // namespace framework::qt

@@ -1,18 +1,17 @@
-// The corner line of TMyMemo as Qt rasterises it, read back pixel by pixel:
-// on an off-screen bitmap and on a shown form's back buffer.
+// The corner line of TMyMemo as the backend rasterises it, read back pixel by
+// pixel: on an off-screen bitmap and on a shown form's back buffer.
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Backend.h"
 #include "Unit1.h"
 #include "framework/Canvas.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
-#include "Platform.h"
 
 using namespace framework;
 
@@ -53,14 +52,14 @@ std::string hex(TAlphaColor c) {
     return text;
 }
 
-class QtStroke : public ::testing::TestWithParam<TStrokeCase> {};
+class Stroke : public ::testing::TestWithParam<TStrokeCase> {};
 
 // A pixel whose square lies wholly inside the 3-wide stroke is exactly light
 // green; one wholly outside it (beside the line, or past a flat end) is
 // untouched; the antialiased rim between is light green at partial alpha.
-TEST_P(QtStroke, CornerLineIsLightGreenThreeWideWithFlatEnds) {
+TEST_P(Stroke, CornerLineIsLightGreenThreeWideWithFlatEnds) {
     const TStrokeCase& c = GetParam();
-    TForm form(nullptr);
+    TForm form(nullptr, &test::BackendHost());
     form.ClientWidth = 368;
     form.ClientHeight = 180;
     form.Position = TFormPosition::Designed;
@@ -69,26 +68,23 @@ TEST_P(QtStroke, CornerLineIsLightGreenThreeWideWithFlatEnds) {
     memo.Size = c.Size;
 
     std::unique_ptr<TBitmap> bitmap;
-    std::function<TAlphaColor(int, int)> pixel;
-    int width = 0, height = 0;
+    TCanvas* canvas = nullptr;
     if (c.OnForm) {
         memo.SetParent(&form);
         form.Show();
-        ASSERT_NE(form.Canvas(), nullptr);
         ASSERT_EQ(form.Peer()->Scale(), 1.0f) << "this case reads device pixels as logical units";
-        width = form.ClientWidth;
-        height = form.ClientHeight;
-        pixel = [&](int x, int y) { return form.Canvas()->Peer().Pixel(x, y); };
+        canvas = memo.Canvas();
+        ASSERT_EQ(canvas, form.Canvas()) << "a shown memo draws on its form's scene";
     } else {
-        bitmap = std::make_unique<TBitmap>(c.BitmapWidth, c.BitmapHeight);
-        memo.SetTempCanvas(&bitmap->Canvas());
-        width = c.BitmapWidth;
-        height = c.BitmapHeight;
-        pixel = [&](int x, int y) { return bitmap->Pixel(x, y); };
+        bitmap = std::make_unique<TBitmap>(test::BackendPlatform(), c.BitmapWidth, c.BitmapHeight);
+        canvas = &bitmap->Canvas();
     }
 
     const auto [p1, p2] = CornerLine(memo);
-    StrokeCornerLine(memo, p1, p2);
+    StrokeCornerLine(*canvas, p1, p2);
+    const TSize size = canvas->PixelSize();
+    const int width = size.Width, height = size.Height;
+    const auto pixel = [&](int x, int y) { return canvas->Pixel(x, y); };
 
     const double length = std::hypot(p2.X - p1.X, p2.Y - p1.Y);
     const double halfWidth = 1.5;
@@ -121,17 +117,16 @@ TEST_P(QtStroke, CornerLineIsLightGreenThreeWideWithFlatEnds) {
     EXPECT_GE(inside, static_cast<int>(length)) << "too few pixels wholly on the line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Qt, QtStroke, ::testing::ValuesIn(strokeCases),
+INSTANTIATE_TEST_SUITE_P(Cases, Stroke, ::testing::ValuesIn(strokeCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(QtCanvas, EmptyBitmapRefusesTheSceneAndTheStrokeRaises) {
-    TBitmap bitmap(0, 10);
+TEST(Canvas, EmptyBitmapRefusesTheSceneAndTheStrokeRaises) {
+    TBitmap bitmap(test::BackendPlatform(), 0, 10);
     TMemo memo(nullptr);
-    memo.SetTempCanvas(&bitmap.Canvas());
     EXPECT_FALSE(bitmap.Canvas().BeginScene());
     const auto [p1, p2] = CornerLine(memo);
     try {
-        StrokeCornerLine(memo, p1, p2);
+        StrokeCornerLine(bitmap.Canvas(), p1, p2);
         FAIL() << "stroking on a 0 x 10 bitmap did not raise";
     } catch (const TCanvasError& e) {
         EXPECT_STREQ(e.what(), "It is not possible to perform rendering. BeginScene was not invoked.");

@@ -1,5 +1,5 @@
-// Canvases that rasterise through QPainter onto a QImage: the base shared by
-// a form's back buffer and an off-screen bitmap.
+// TQtCanvasPeer: canvases that rasterise through QPainter onto a QImage, the
+// base shared by a form's back buffer and an off-screen bitmap.
 #pragma once
 
 #include <memory>
@@ -9,20 +9,20 @@
 
 #include "Platform.h"
 
-namespace framework {
+namespace framework::qt {
 
 // Draws a scene onto the image that target() names. The image carries its
 // device pixel ratio, so the scene is drawn in logical units.
-class TQtRasterCanvas : public TCanvasPeer {
+class TQtCanvasPeer : public TCanvasPeer {
 public:
     float Width() const override;
     float Height() const override;
-    // False when there is no image or it is less than 1 x 1.
+    TSize PixelSize() const override;
+    // False when there is no image (its window is gone) or QPainter refuses it.
     bool BeginScene() override;
-    // Strokes P1-P2 with antialiasing. Raises TCanvasError outside a scene.
+    // Strokes P1-P2 with antialiasing.
     void DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) override;
     void EndScene() override;
-    // Raises TCanvasError for a pixel outside the image.
     TAlphaColor Pixel(int X, int Y) const override;
 
 protected:
@@ -36,10 +36,10 @@ private:
 };
 
 // An off-screen ARGB image of its own, cleared to transparent.
-class TQtBitmapCanvas final : public TQtRasterCanvas {
+class TQtBitmapCanvasPeer final : public TQtCanvasPeer {
 public:
     // Raises TPlatformError when the pixels cannot be had.
-    TQtBitmapCanvas(int AWidth, int AHeight);
+    TQtBitmapCanvasPeer(int AWidth, int AHeight);
 
 protected:
     QImage* target() const override { return image_.get(); }
@@ -48,4 +48,4 @@ private:
     std::unique_ptr<QImage> image_;
 };
 
-}  // namespace framework
+}  // namespace framework::qt

@@ -1,0 +1,33 @@
+#include "QtControlPeer.h"
+
+#include <cmath>
+
+namespace framework::qt {
+
+TQtControlPeer::TQtControlPeer(TQtPlatform& APlatform, TControl& AControl, QWidget* AWidget)
+    : platform_(APlatform), control_(AControl), widget_(AWidget) {}
+
+TQtControlPeer::~TQtControlPeer() { delete widget_.data(); }
+
+void TQtControlPeer::SetBounds(const TRect& Bounds) {
+    if (!widget_) return;
+    const double ratio = widget_->devicePixelRatioF();
+    const auto toQt = [ratio](int pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
+    const int left = toQt(Bounds.Left);
+    const int top = toQt(Bounds.Top);
+    widget_->setGeometry(left, top, toQt(Bounds.Left + Bounds.Width) - left, toQt(Bounds.Top + Bounds.Height) - top);
+}
+
+void TQtControlPeer::SetVisible(bool Visible) {
+    if (widget_) widget_->setVisible(Visible);
+}
+
+TRect TQtControlPeer::ShownBounds() const {
+    if (!widget_) return {};
+    const double ratio = widget_->devicePixelRatioF();
+    const QRect r = widget_->geometry();
+    const TPointF position{static_cast<float>(r.x()), static_cast<float>(r.y())};
+    return ToDeviceRect(position, static_cast<float>(r.width()), static_cast<float>(r.height()), ratio);
+}
+
+}  // namespace framework::qt

@@ -1,0 +1,38 @@
+// TQtControlPeer: the base of every control's view on Qt, a widget inside its
+// form's window placed in device pixels.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Platform.h"
+
+namespace framework::qt {
+
+class TQtPlatform;
+
+class TQtControlPeer : public TControlPeer {
+public:
+    ~TQtControlPeer() override;
+
+    // Qt places widgets in its own logical units: device pixels divided by
+    // the window's device pixel ratio, edges rounded.
+    void SetBounds(const TRect& Bounds) override;
+    void SetVisible(bool Visible) override;
+    TRect ShownBounds() const override;
+
+    // The widget, or null when its window took it first.
+    QWidget* Widget() const { return widget_.data(); }
+
+protected:
+    // Takes AWidget, a child of the form's window, for AControl.
+    TQtControlPeer(TQtPlatform& APlatform, TControl& AControl, QWidget* AWidget);
+
+    TQtPlatform& platform_;
+    TControl& control_;
+
+private:
+    QPointer<QWidget> widget_;  // owned here unless its window went first
+};
+
+}  // namespace framework::qt

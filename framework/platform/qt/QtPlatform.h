@@ -1,0 +1,39 @@
+// TQtPlatform, the framework's platform on Qt 6 Widgets: the application
+// object, the event loop, the views' factory, error reports and the embedded
+// descriptions.
+#pragma once
+
+#include <memory>
+
+#include <QApplication>
+
+#include "Platform.h"
+
+namespace framework::qt {
+
+class TQtPlatform final : public TPlatform {
+public:
+    // Starts Qt. Raises TPlatformError when there is no display to start on.
+    TQtPlatform();
+    // Closes Qt: its windows first, then the application object.
+    ~TQtPlatform() override;
+
+    void RunLoop() override;
+    void Quit() override;
+    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override;
+    std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer& Parent) override;
+    std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) override;
+    void ShowError(std::string_view Message) noexcept override;
+    std::optional<std::string_view> FindDescription(std::string_view Name) override;
+
+private:
+    // The program reads no command line; Qt is given only a program name.
+    // QApplication keeps references to both for its whole life.
+    char name_[9] = "Zanterel";
+    char* argv_[2] = {name_, nullptr};
+    int argc_ = 1;
+    std::unique_ptr<QApplication> app_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace framework::qt

@@ -1,0 +1,25 @@
+// What each backend's test program provides to the tests every backend runs
+// (this folder): its real platform, a host that hands forms that platform,
+// and the few things a person does that only the toolkit can fake.
+#pragma once
+
+#include <string_view>
+
+#include "Platform.h"
+
+namespace framework::test {
+
+// The backend's platform, brought up once by the test program's main.
+TPlatform& BackendPlatform();
+// Hands forms made in a test the backend's platform.
+TFormHost& BackendHost();
+// Types Text at the end of View's text through the toolkit (Ctrl+End, then
+// one keystroke a character), as a person would.
+void TypeInto(TControlPeer& View, std::string_view Text);
+// The view the keyboard focus moves to from View on Tab, or null.
+TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vector<TControlPeer*>& Views);
+
+// Runs the tests with Platform brought up; frees it before returning.
+int RunBackendTests(int argc, char** argv);
+
+}  // namespace framework::test

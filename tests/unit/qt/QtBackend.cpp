@@ -1,0 +1,39 @@
+// The Qt side of the tests every backend runs: keystrokes as QKeyEvents, the
+// focus chain as Qt keeps it, on Qt's offscreen platform unless the
+// environment names another.
+#include <cstdlib>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "Backend.h"
+#include "QtControlPeer.h"
+
+namespace framework::test {
+
+void TypeInto(TControlPeer& View, std::string_view Text) {
+    QWidget* widget = static_cast<qt::TQtControlPeer&>(View).Widget();
+    const QString text = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::sendEvent(widget, &end);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+    }
+}
+
+TControlPeer* NextTabStop(TFormPeer&, TControlPeer& View, const std::vector<TControlPeer*>& Views) {
+    QWidget* from = static_cast<qt::TQtControlPeer&>(View).Widget();
+    for (QWidget* w = from->nextInFocusChain(); w != nullptr && w != from; w = w->nextInFocusChain())
+        for (TControlPeer* candidate : Views)
+            if (static_cast<qt::TQtControlPeer*>(candidate)->Widget() == w) return candidate;
+    return nullptr;
+}
+
+}  // namespace framework::test
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return framework::test::RunBackendTests(argc, argv);
+}
