@@ -230,6 +230,8 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
             // application, which destroys the window.
             runGuarded(&form_, [this] { form_.PeerCloseRequested(); });
             return 0;
+        case WM_GETDPISCALEDSIZE:
+            return scaledWindowSize(static_cast<UINT>(WParam), *reinterpret_cast<SIZE*>(LParam)) ? TRUE : FALSE;
         case WM_DPICHANGED:
             takeDpi(HIWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
             return 0;
@@ -266,12 +268,48 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
     return DefWindowProcW(window, Message, WParam, LParam);
 }
 
+SIZE TWin32FormPeer::clientSizeAt(UINT NewDpi) const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    // Each side rounded on its own, as at creation.
+    const double scale = static_cast<double>(BaseDpi) / dpi_;
+    return {toPixels(client.right * scale, NewDpi), toPixels(client.bottom * scale, NewDpi)};
+}
+
+bool TWin32FormPeer::scaledWindowSize(UINT NewDpi, SIZE& Size) const {
+    // Unanswered, Windows scales the whole window by the ratio of the DPIs,
+    // frame included; the frame does not grow that way, so the client area
+    // would miss its logical size by a few pixels. As at creation: the client
+    // area scaled first, then the frame for NewDpi around it.
+    if (NewDpi == 0 || IsIconic(window_)) return false;
+    const SIZE client = clientSizeAt(NewDpi);
+    RECT frame{0, 0, client.cx, client.cy};
+    clientToWindowRect(frame, FormStyle, FormExStyle, NewDpi);
+    Size = {frame.right - frame.left, frame.bottom - frame.top};
+    return true;
+}
+
 void TWin32FormPeer::takeDpi(UINT NewDpi, const RECT& Suggested) {
+    const bool keepsClientSize = !IsIconic(window_) && !IsZoomed(window_);
+    const SIZE wanted = clientSizeAt(NewDpi);
     dpi_ = NewDpi;
     // Exactly the rectangle Windows suggests: it keeps the window under the
     // pointer while it is dragged from one monitor to another.
     SetWindowPos(window_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
                  Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The suggestion holds the client area scaledWindowSize answered inside
+    // the frame for the new DPI. Where the frame drawn is another one (Wine
+    // draws every frame at the system DPI) the window is set right by the
+    // difference, in its place, so the client area keeps its logical size.
+    RECT client{};
+    if (keepsClientSize && GetClientRect(window_, &client) &&
+        (client.right != wanted.cx || client.bottom != wanted.cy)) {
+        RECT window{};
+        GetWindowRect(window_, &window);
+        SetWindowPos(window_, nullptr, 0, 0, window.right - window.left + wanted.cx - client.right,
+                     window.bottom - window.top + wanted.cy - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     followClientSize();  // the size may be the same, the DPI is not
     runGuarded(&form_, [this] { form_.PeerScaleChanged(); });
     InvalidateRect(window_, nullptr, FALSE);

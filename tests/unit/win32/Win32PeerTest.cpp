@@ -129,6 +129,25 @@ TEST(Win32Form, DpiChangeTakesTheSuggestedRectangleAndRelaysTheMemo) {
     EXPECT_FLOAT_EQ(shown.Form.Canvas()->Height(), 180);
 }
 
+// Before WM_DPICHANGED, Windows 10 1703 and later ask a window its size at
+// the new DPI; unanswered, they scale the frame with the client area, and the
+// client area misses its size. Wine never asks, so the test does.
+TEST(Win32Form, AnswersItsSizeAtANewDpiAndKeepsItsClientAreaThere) {
+    TShownForm shown;
+    const HWND window = shown.Window();
+    RECT expected{0, 0, 552, 270};
+    ASSERT_TRUE(AdjustWindowRectExForDpi(&expected, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                                         static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), 144));
+    SIZE size{};
+    EXPECT_EQ(SendMessageW(window, WM_GETDPISCALEDSIZE, 144, reinterpret_cast<LPARAM>(&size)), TRUE);
+    EXPECT_EQ(size.cx, expected.right - expected.left);
+    EXPECT_EQ(size.cy, expected.bottom - expected.top);
+
+    const RECT suggested{400, 300, 400 + size.cx, 300 + size.cy};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_RECT(clientRect(window), 0, 0, 552, 270);
+}
+
 TEST(Win32Memo, HoldsMoreThanThe32KDefault) {
     TShownForm shown;
     std::string text;
