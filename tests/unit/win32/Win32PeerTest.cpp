@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "FormPeer.h"
 #include "MemoPeer.h"
 #include "framework/Application.h"
+#include "framework/Errors.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
 #include "platform/Platform.h"
@@ -146,6 +148,50 @@ TEST(Win32Form, AnswersItsSizeAtANewDpiAndKeepsItsClientAreaThere) {
     const RECT suggested{400, 300, 400 + size.cx, 300 + size.cy};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     EXPECT_RECT(clientRect(window), 0, 0, 552, 270);
+}
+
+// Every font this process can have, made until Windows refuses one (its quota
+// of GDI objects is full); freed with the holder.
+class TFontsExhausted {
+public:
+    TFontsExhausted() {
+        LOGFONTW description{};
+        description.lfHeight = -12;
+        while (fonts_.size() < 100000) {
+            const HFONT font = CreateFontIndirectW(&description);
+            if (font == nullptr) break;
+            fonts_.push_back(font);
+        }
+    }
+    ~TFontsExhausted() {
+        for (HFONT font : fonts_) DeleteObject(font);
+    }
+    bool Exhausted() const { return fonts_.size() < 100000; }
+
+private:
+    std::vector<HFONT> fonts_;
+};
+
+// A memo whose font cannot be made leaves no edit control behind: one would
+// keep a pointer to the peer that failed, and typing into it would read
+// freed memory.
+TEST(Win32Memo, AFailedFontLeavesNoEditControl) {
+    TForm form(nullptr);
+    form.Show();
+    auto& window = static_cast<win32::TWin32FormPeer&>(*form.Peer());
+    TMemo memo(nullptr);
+    memo.Size = {137, 65, false};
+    {
+        TFontsExhausted fonts;
+        ASSERT_TRUE(fonts.Exhausted()) << "Windows made every font asked for";
+        try {
+            win32::TWin32MemoPeer peer(memo, window);
+            ADD_FAILURE() << "the peer was made without a font";
+        } catch (const TPlatformError& e) {
+            EXPECT_NE(std::string(e.what()).find("font"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(GetWindow(window.Handle(), GW_CHILD), nullptr) << "an edit control is left in the form's window";
 }
 
 TEST(Win32Memo, HoldsMoreThanThe32KDefault) {
