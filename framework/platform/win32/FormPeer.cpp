@@ -334,12 +334,17 @@ void TWin32FormPeer::paint() {
         return;
     }
     if (!paintFailed_) {
-        paintFailed_ = !runGuarded(&form_, [&] {
+        try {
             if (presenter_ == nullptr) presenter_ = std::make_unique<TWindowPresenter>(platform_.Direct2D());
             RECT client{};
             GetClientRect(window_, &client);
             presenter_->Present(dc, client, *scene_->Surface, windowBackground());
-        });
+        } catch (...) {
+            // Set before the report: its message box runs a modal loop that
+            // paints this window again.
+            paintFailed_ = true;
+            reportToApplication(&form_);
+        }
     }
     // After a failure, reported once, the window is painted plainly: another
     // report at every paint would bury the person in messages.

@@ -194,6 +194,33 @@ TEST(Win32Memo, AFailedFontLeavesNoEditControl) {
     EXPECT_EQ(GetWindow(window.Handle(), GW_CHILD), nullptr) << "an edit control is left in the form's window";
 }
 
+// A paint that fails is reported once, and the window is painted plainly
+// after it. The report's message box runs a modal loop that paints the window
+// again; the report here does the same.
+TEST(Win32Form, AFailedPaintIsReportedOnce) {
+    TShownForm shown;
+    const HWND window = shown.Window();
+    ASSERT_TRUE(shown.Form.Canvas()->BeginScene());  // the scene is what is painted
+    shown.Form.Canvas()->EndScene();
+    UpdateWindow(window);
+    std::vector<std::string> reports;
+    Application->OnException = [&](TObject*, const std::exception_ptr& Error) {
+        reports.push_back(ExceptionMessage(Error));
+        if (reports.size() < 5) {
+            InvalidateRect(window, nullptr, FALSE);
+            UpdateWindow(window);
+        }
+    };
+    {
+        TFontsExhausted gdi;  // and every other GDI object: the window's paint fails
+        ASSERT_TRUE(gdi.Exhausted());
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+    }
+    Application->OnException = nullptr;
+    EXPECT_EQ(reports.size(), 1u) << (reports.empty() ? "no report" : reports.front());
+}
+
 TEST(Win32Memo, HoldsMoreThanThe32KDefault) {
     TShownForm shown;
     std::string text;
