@@ -55,9 +55,9 @@ const TBadCase badCases[] = {
     {"object Form1: TForm1\n  Widht = 1\nend", 2, 3, "in Form1 (TForm1): unknown property 'Widht'"},
     {"object Form1: TForm1\n  Left = 'abc'\nend", 2, 10,
      "in Form1 (TForm1): property 'Left' (Integer): expected an integer, found the string 'abc'"},
-    {"object Form1: TForm1\n  Left = 3000000000\nend", 2, 10,
-     "in Form1 (TForm1): property 'Left' (Integer): expected an integer from -2147483648 to 2147483647, found the "
-     "integer 3000000000"},
+    {"object Form1: TForm1\n  FormFactor.Width = 3000000000\nend", 2, 22,
+     "in Form1 (TForm1): property 'FormFactor.Width' (Integer): expected an integer from -2147483648 to 2147483647, "
+     "found the integer 3000000000"},
     {"object Form1: TForm1\n  Left = 99999999999999999999\nend", 2, 10,
      "the integer 99999999999999999999 is out of range"},
     {"object Form1: TForm1\n  object Memo1: TMemo\n    Viewport.Width = 1e39\n  end\nend", 3, 22,

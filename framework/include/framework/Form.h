@@ -77,6 +77,11 @@ TFormBinding Handler(std::string AName, void (F::*Method)(TObject* Sender)) {
             }};
 }
 
+// The farthest a window's place may lie from the primary monitor's origin,
+// logical units, either way: what a virtual screen can hold, whose
+// coordinates Windows' messages carry as 16-bit numbers.
+inline constexpr int MaxScreenCoordinate = 32767;
+
 // A top-level window. Its layout comes from the form description named
 // after its class in upper case ("TFORM1"); see NewForm.
 class TForm : public TComponent, public TControlParent {

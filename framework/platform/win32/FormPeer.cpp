@@ -1,5 +1,6 @@
 #include "FormPeer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CallbackGuard.h"
@@ -52,8 +53,13 @@ BOOL CALLBACK searchMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
     return FALSE;
 }
 
+// Code may set a form's geometry to any int: held to what a description may
+// set, nothing on the way to the window overflows.
+int clientExtent(int Logical) { return std::clamp(Logical, 1, static_cast<int>(MaxLogicalExtent)); }
+int screenCoordinate(int Logical) { return std::clamp(Logical, -MaxScreenCoordinate, MaxScreenCoordinate); }
+
 SIZE windowSizeFor(const TForm& Form, UINT Dpi) {
-    RECT frame{0, 0, toPixels(Form.ClientWidth, Dpi), toPixels(Form.ClientHeight, Dpi)};
+    RECT frame{0, 0, toPixels(clientExtent(Form.ClientWidth), Dpi), toPixels(clientExtent(Form.ClientHeight), Dpi)};
     clientToWindowRect(frame, FormStyle, FormExStyle, Dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
@@ -61,12 +67,12 @@ SIZE windowSizeFor(const TForm& Form, UINT Dpi) {
 TPlacement placeWindow(const TForm& Form) {
     const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
     if (Form.Position == TFormPosition::Designed) {
-        TMonitorSearch search{{Form.Left, Form.Top}};
+        TMonitorSearch search{{screenCoordinate(Form.Left), screenCoordinate(Form.Top)}};
         EnumDisplayMonitors(nullptr, nullptr, searchMonitor, reinterpret_cast<LPARAM>(&search));
         if (!search.Found) {
             // Off every monitor: measure from the primary one, whose origin is (0, 0).
             search.Dpi = monitorDpi(primary);
-            search.Device = {toPixels(Form.Left, search.Dpi), toPixels(Form.Top, search.Dpi)};
+            search.Device = {toPixels(search.Logical.x, search.Dpi), toPixels(search.Logical.y, search.Dpi)};
         }
         const SIZE size = windowSizeFor(Form, search.Dpi);
         return {{search.Device.x, search.Device.y, search.Device.x + size.cx, search.Device.y + size.cy}, search.Dpi};

@@ -3,6 +3,7 @@
 // WM_DPICHANGED, the edit control's limits and keys, and the TFORM1 resource.
 #include <windows.h>
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ToPixels,
                          ::testing::Values(TRoundCase{137, 144, 206}, TRoundCase{65, 144, 98},
                                            TRoundCase{120, 144, 180}, TRoundCase{368, 144, 552},
                                            TRoundCase{137, 96, 137}, TRoundCase{-1.0 / 3, 144, -1},
-                                           TRoundCase{0.5, 96, 1}, TRoundCase{-0.5, 96, -1}, TRoundCase{10, 120, 13}));
+                                           TRoundCase{0.5, 96, 1}, TRoundCase{-0.5, 96, -1}, TRoundCase{10, 120, 13},
+                                           TRoundCase{1e12, 96, INT_MAX}, TRoundCase{-1e12, 144, INT_MIN}));
 
 struct TShownForm {
     TForm Form{nullptr};
@@ -101,6 +103,26 @@ TEST(Win32Form, WindowAndMemoStandAtTheirLogicalPlaceAndSize) {
     wchar_t title[16]{};
     GetWindowTextW(shown.Window(), title, 16);
     EXPECT_STREQ(title, L"Form1");
+}
+
+// Code may place a form anywhere an int reaches; its window stands at the
+// edge of what a virtual screen holds.
+TEST(Win32Form, AFormPlacedPastTheScreenStandsAtItsEdge) {
+    for (const int place : {INT_MAX, INT_MIN}) {
+        TForm form(nullptr);
+        form.Left = place;
+        form.Top = place == INT_MAX ? INT_MIN : INT_MAX;
+        form.ClientWidth = 368;
+        form.ClientHeight = 180;
+        form.Position = TFormPosition::Designed;
+        form.Show();
+        RECT window{};
+        GetWindowRect(static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle(), &window);
+        const int edge = place > 0 ? MaxScreenCoordinate : -MaxScreenCoordinate;
+        EXPECT_EQ(window.left, edge);
+        EXPECT_EQ(window.top, -edge);
+        EXPECT_RECT(clientRect(static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle()), 0, 0, 368, 180);
+    }
 }
 
 // Windows sends WM_DPICHANGED when the window moves to a monitor of another
