@@ -112,6 +112,32 @@ TEST_P(DescriptionErrors, NameLineColumnAndWhatWasExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DescriptionErrors, testing::ValuesIn(badCases));
 
+// A form whose constructor makes the object its field names, of another
+// class than the field's: the description does not name it.
+class TFormMakingItsObject : public TForm {
+public:
+    explicit TFormMakingItsObject(TComponent* AOwner) : TForm(AOwner) { (new TControl(this))->SetName("Memo1"); }
+    TMemo* Memo1 = nullptr;
+    static const FormBindings<TFormMakingItsObject> Bindings;
+};
+const FormBindings<TFormMakingItsObject> TFormMakingItsObject::Bindings{"TFormMakingItsObject",
+                                                                        {Field("Memo1", &TFormMakingItsObject::Memo1)}};
+
+TEST(DescriptionErrors, AFieldsObjectOfAnotherClassMadeByTheFormIsNamedWithItsClass) {
+    TFormMakingItsObject form(nullptr);
+    try {
+        LoadDescription(form, TFormMakingItsObject::Bindings,
+                        ReadDescription("TFORMMAKINGITSOBJECT", "object Form1: TFormMakingItsObject\nend\n"));
+        FAIL() << "loaded without error";
+    } catch (const TDescriptionError& e) {
+        EXPECT_EQ(e.Line(), 1);
+        EXPECT_EQ(e.Column(), 8);
+        EXPECT_EQ(e.Detail(),
+                  "in Form1 (TFormMakingItsObject): the field 'Memo1' is a TMemo, but the object 'Memo1' is a "
+                  "TControl");
+    }
+}
+
 TEST(DescriptionErrors, NulByteIsRefused) {
     const std::string text("object Form1: TForm1\n  \0\nend", 28);
     EXPECT_THROW(

@@ -135,7 +135,7 @@ private:
                                                 [&](const TObjectNode& c) { return c.Name == binding.Name; });
                 fail(child != root.Children.end() ? child->ClassPos : root.NamePos,
                      where + "the field '" + binding.Name + "' is a " + std::string(binding.FieldClass->Name) +
-                         ", but the object '" + binding.Name + "' is a " + child->ClassName);
+                         ", but the object '" + binding.Name + "' is a " + std::string(component->ClassInfo().Name));
             }
         }
     }
