@@ -3,6 +3,7 @@
 // and events through the form's bindings. The first fault raises, naming the
 // place and the object; the caller frees the partly built form.
 #include <algorithm>
+#include <cctype>
 
 #include "framework/Description.h"
 #include "framework/Form.h"
