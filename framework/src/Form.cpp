@@ -16,8 +16,8 @@ const TFormBinding* TFormBindingTable::Find(std::string_view AName) const {
 const TClassInfo TForm::Class{"TForm",
                               &TComponent::Class,
                               {
-                                  Property("Left", &TForm::Left),
-                                  Property("Top", &TForm::Top),
+                                  InRange(Property("Left", &TForm::Left), -MaxScreenCoordinate, MaxScreenCoordinate),
+                                  InRange(Property("Top", &TForm::Top), -MaxScreenCoordinate, MaxScreenCoordinate),
                                   Property("Caption", &TForm::Caption, &TForm::SetCaption),
                                   InRange(Property("ClientWidth", &TForm::ClientWidth), 1, MaxLogicalExtent),
                                   InRange(Property("ClientHeight", &TForm::ClientHeight), 1, MaxLogicalExtent),

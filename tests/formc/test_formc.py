@@ -24,6 +24,9 @@ BROKEN = [
      "3:5: error: in Form1.Memo1 (TMemo): unknown property 'Positon.X'; did you mean 'Position.X'?"),
     ("value of the wrong kind", FORM.format("  Left = 'abc'\n"),
      "2:10: error: in Form1 (TForm1): property 'Left' (Integer): expected an integer, found the string 'abc'"),
+    ("place past the screen", FORM.format("  Top = 2147483647\n"),
+     "2:9: error: in Form1 (TForm1): property 'Top' (Integer): expected an integer from -32767 to 32767, "
+     "found the integer 2147483647"),
     ("curly quotes", FORM.format("  Caption = \u201cForm1\u201d\n"),
      "2:13: error: unexpected character '\u201c' (U+201C); a string is written between straight quotes: 'text'"),
     ("bad UTF-8", FORM.format("  Caption = '\udcff'\n"),

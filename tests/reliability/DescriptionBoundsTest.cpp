@@ -152,6 +152,12 @@ std::vector<TBoundCase> rangeCases() {
          "integer 0"},
         {"FormPastMaxExtent", form1("  ClientWidth = 8193\n", ""), 2, 17,
          "property 'ClientWidth' (Integer): expected an integer from 1 to 8192, found the integer 8193"},
+        {"FormAtTheFarCornersOfTheScreen", form1("  Left = -32767\n  Top = 32767\n", ""), 0, 0, ""},
+        {"FormPastTheScreen", form1("  Left = 32768\n", ""), 2, 10,
+         "in Form1 (TForm1): property 'Left' (Integer): expected an integer from -32767 to 32767, found the integer "
+         "32768"},
+        {"FormFarAboveTheScreen", form1("  Top = -2147483648\n", ""), 2, 9,
+         "property 'Top' (Integer): expected an integer from -32767 to 32767, found the integer -2147483648"},
         {"MemoAtTheFarCorners", form1("", "    Position.X = -8192\n    Position.Y = 8192.0\n    Size.Width = 0\n"), 0,
          0, ""},
         {"MemoOfNegativeSize", form1("", "    Size.Width = -0.5\n"), 3, 18,

@@ -55,9 +55,9 @@ const TBadCase badCases[] = {
     {"object Form1: TForm1\n  Widht = 1\nend", 2, 3, "in Form1 (TForm1): unknown property 'Widht'"},
     {"object Form1: TForm1\n  Left = 'abc'\nend", 2, 10,
      "in Form1 (TForm1): property 'Left' (Integer): expected an integer, found the string 'abc'"},
-    {"object Form1: TForm1\n  Left = 3000000000\nend", 2, 10,
-     "in Form1 (TForm1): property 'Left' (Integer): expected an integer from -2147483648 to 2147483647, found the "
-     "integer 3000000000"},
+    {"object Form1: TForm1\n  FormFactor.Width = 3000000000\nend", 2, 22,
+     "in Form1 (TForm1): property 'FormFactor.Width' (Integer): expected an integer from -2147483648 to 2147483647, "
+     "found the integer 3000000000"},
     {"object Form1: TForm1\n  Left = 99999999999999999999\nend", 2, 10,
      "the integer 99999999999999999999 is out of range"},
     {"object Form1: TForm1\n  object Memo1: TMemo\n    Viewport.Width = 1e39\n  end\nend", 3, 22,
@@ -111,6 +111,32 @@ TEST_P(DescriptionErrors, NameLineColumnAndWhatWasExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DescriptionErrors, testing::ValuesIn(badCases));
+
+// A form whose constructor makes the object its field names, of another
+// class than the field's: the description does not name it.
+class TFormMakingItsObject : public TForm {
+public:
+    explicit TFormMakingItsObject(TComponent* AOwner) : TForm(AOwner) { (new TControl(this))->SetName("Memo1"); }
+    TMemo* Memo1 = nullptr;
+    static const FormBindings<TFormMakingItsObject> Bindings;
+};
+const FormBindings<TFormMakingItsObject> TFormMakingItsObject::Bindings{"TFormMakingItsObject",
+                                                                        {Field("Memo1", &TFormMakingItsObject::Memo1)}};
+
+TEST(DescriptionErrors, AFieldsObjectOfAnotherClassMadeByTheFormIsNamedWithItsClass) {
+    TFormMakingItsObject form(nullptr);
+    try {
+        LoadDescription(form, TFormMakingItsObject::Bindings,
+                        ReadDescription("TFORMMAKINGITSOBJECT", "object Form1: TFormMakingItsObject\nend\n"));
+        FAIL() << "loaded without error";
+    } catch (const TDescriptionError& e) {
+        EXPECT_EQ(e.Line(), 1);
+        EXPECT_EQ(e.Column(), 8);
+        EXPECT_EQ(e.Detail(),
+                  "in Form1 (TFormMakingItsObject): the field 'Memo1' is a TMemo, but the object 'Memo1' is a "
+                  "TControl");
+    }
+}
 
 TEST(DescriptionErrors, NulByteIsRefused) {
     const std::string text("object Form1: TForm1\n  \0\nend", 28);

@@ -109,6 +109,11 @@ protected:
     ~TFormHost() = default;
 };
 
+// The farthest a window's place may lie from the primary monitor's origin,
+// logical units, either way: what a virtual screen can hold, whose
+// coordinates Windows' messages carry as 16-bit numbers.
+inline constexpr int MaxScreenCoordinate = 32767;
+
 // A top-level window. Its layout comes from the form description named
 // after its class in upper case ("TFORM1"); see NewForm. A form without a
 // host can be laid out but not shown.

@@ -1,5 +1,7 @@
 #include "Dpi.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -117,6 +119,12 @@ LOGFONTW messageFontForDpi(UINT Dpi) {
     return metrics.lfMessageFont;
 }
 
-int toPixels(double Logical, UINT Dpi) { return static_cast<int>(std::lround(Logical * Dpi / BaseDpi)); }
+int toPixels(double Logical, UINT Dpi) {
+    // Not std::lround: its long is 32 bits on Windows, and past them its
+    // result is unspecified.
+    const double pixels = std::round(Logical * Dpi / BaseDpi);
+    if (std::isnan(pixels)) return 0;
+    return static_cast<int>(std::clamp(pixels, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
 
 }  // namespace framework::win32

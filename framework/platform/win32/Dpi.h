@@ -29,7 +29,8 @@ void clientToWindowRect(RECT& Rect, DWORD Style, DWORD ExStyle, UINT Dpi);
 LOGFONTW messageFontForDpi(UINT Dpi);
 
 // Logical units to device pixels at Dpi, rounding half away from zero, so a
-// value and its negation land on mirrored pixels.
+// value and its negation land on mirrored pixels; past an int's range, its
+// nearest end.
 int toPixels(double Logical, UINT Dpi);
 
 }  // namespace framework::win32

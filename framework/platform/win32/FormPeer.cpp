@@ -1,5 +1,6 @@
 #include "FormPeer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CallbackGuard.h"
@@ -52,8 +53,13 @@ BOOL CALLBACK searchMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
     return FALSE;
 }
 
+// Code may set a form's geometry to any int: held to what a description may
+// set, nothing on the way to the window overflows.
+int clientExtent(int Logical) { return std::clamp(Logical, 1, static_cast<int>(MaxLogicalExtent)); }
+int screenCoordinate(int Logical) { return std::clamp(Logical, -MaxScreenCoordinate, MaxScreenCoordinate); }
+
 SIZE windowSizeFor(const TForm& Form, UINT Dpi) {
-    RECT frame{0, 0, toPixels(Form.ClientWidth, Dpi), toPixels(Form.ClientHeight, Dpi)};
+    RECT frame{0, 0, toPixels(clientExtent(Form.ClientWidth), Dpi), toPixels(clientExtent(Form.ClientHeight), Dpi)};
     clientToWindowRect(frame, FormStyle, FormExStyle, Dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
@@ -61,12 +67,12 @@ SIZE windowSizeFor(const TForm& Form, UINT Dpi) {
 TPlacement placeWindow(const TForm& Form) {
     const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
     if (Form.Position == TFormPosition::Designed) {
-        TMonitorSearch search{{Form.Left, Form.Top}};
+        TMonitorSearch search{{screenCoordinate(Form.Left), screenCoordinate(Form.Top)}};
         EnumDisplayMonitors(nullptr, nullptr, searchMonitor, reinterpret_cast<LPARAM>(&search));
         if (!search.Found) {
             // Off every monitor: measure from the primary one, whose origin is (0, 0).
             search.Dpi = monitorDpi(primary);
-            search.Device = {toPixels(Form.Left, search.Dpi), toPixels(Form.Top, search.Dpi)};
+            search.Device = {toPixels(search.Logical.x, search.Dpi), toPixels(search.Logical.y, search.Dpi)};
         }
         const SIZE size = windowSizeFor(Form, search.Dpi);
         return {{search.Device.x, search.Device.y, search.Device.x + size.cx, search.Device.y + size.cy}, search.Dpi};
@@ -230,6 +236,8 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
             // application, which destroys the window.
             runGuarded(&form_, [this] { form_.PeerCloseRequested(); });
             return 0;
+        case WM_GETDPISCALEDSIZE:
+            return scaledWindowSize(static_cast<UINT>(WParam), *reinterpret_cast<SIZE*>(LParam)) ? TRUE : FALSE;
         case WM_DPICHANGED:
             takeDpi(HIWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
             return 0;
@@ -266,12 +274,48 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
     return DefWindowProcW(window, Message, WParam, LParam);
 }
 
+SIZE TWin32FormPeer::clientSizeAt(UINT NewDpi) const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    // Each side rounded on its own, as at creation.
+    const double scale = static_cast<double>(BaseDpi) / dpi_;
+    return {toPixels(client.right * scale, NewDpi), toPixels(client.bottom * scale, NewDpi)};
+}
+
+bool TWin32FormPeer::scaledWindowSize(UINT NewDpi, SIZE& Size) const {
+    // Unanswered, Windows scales the whole window by the ratio of the DPIs,
+    // frame included; the frame does not grow that way, so the client area
+    // would miss its logical size by a few pixels. As at creation: the client
+    // area scaled first, then the frame for NewDpi around it.
+    if (NewDpi == 0 || IsIconic(window_)) return false;
+    const SIZE client = clientSizeAt(NewDpi);
+    RECT frame{0, 0, client.cx, client.cy};
+    clientToWindowRect(frame, FormStyle, FormExStyle, NewDpi);
+    Size = {frame.right - frame.left, frame.bottom - frame.top};
+    return true;
+}
+
 void TWin32FormPeer::takeDpi(UINT NewDpi, const RECT& Suggested) {
+    const bool keepsClientSize = !IsIconic(window_) && !IsZoomed(window_);
+    const SIZE wanted = clientSizeAt(NewDpi);
     dpi_ = NewDpi;
     // Exactly the rectangle Windows suggests: it keeps the window under the
     // pointer while it is dragged from one monitor to another.
     SetWindowPos(window_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
                  Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The suggestion holds the client area scaledWindowSize answered inside
+    // the frame for the new DPI. Where the frame drawn is another one (Wine
+    // draws every frame at the system DPI) the window is set right by the
+    // difference, in its place, so the client area keeps its logical size.
+    RECT client{};
+    if (keepsClientSize && GetClientRect(window_, &client) &&
+        (client.right != wanted.cx || client.bottom != wanted.cy)) {
+        RECT window{};
+        GetWindowRect(window_, &window);
+        SetWindowPos(window_, nullptr, 0, 0, window.right - window.left + wanted.cx - client.right,
+                     window.bottom - window.top + wanted.cy - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     followClientSize();  // the size may be the same, the DPI is not
     runGuarded(&form_, [this] { form_.PeerScaleChanged(); });
     InvalidateRect(window_, nullptr, FALSE);
@@ -296,12 +340,17 @@ void TWin32FormPeer::paint() {
         return;
     }
     if (!paintFailed_) {
-        paintFailed_ = !runGuarded(&form_, [&] {
+        try {
             if (presenter_ == nullptr) presenter_ = std::make_unique<TWindowPresenter>(platform_.Direct2D());
             RECT client{};
             GetClientRect(window_, &client);
             presenter_->Present(dc, client, *scene_->Surface, windowBackground());
-        });
+        } catch (...) {
+            // Set before the report: its message box runs a modal loop that
+            // paints this window again.
+            paintFailed_ = true;
+            reportToApplication(&form_);
+        }
     }
     // After a failure, reported once, the window is painted plainly: another
     // report at every paint would bury the person in messages.

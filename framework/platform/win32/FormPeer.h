@@ -45,6 +45,11 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
     LRESULT handleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
+    // The client area's size in pixels at NewDpi: its logical size now.
+    SIZE clientSizeAt(UINT NewDpi) const;
+    // The window's size at NewDpi for WM_GETDPISCALEDSIZE: its client area
+    // keeps its logical size. False when the window cannot tell its own.
+    bool scaledWindowSize(UINT NewDpi, SIZE& Size) const;
     void takeDpi(UINT NewDpi, const RECT& Suggested);
     void followClientSize();
     void paint();

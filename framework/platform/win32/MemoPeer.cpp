@@ -27,10 +27,18 @@ TWin32MemoPeer::TWin32MemoPeer(TMemo& AMemo, TWin32FormPeer& AParent) : memo_(AM
     if (edit_ == nullptr)
         throw TPlatformError("cannot make the edit control of memo '" + memo_.Name() + "' (CreateWindowEx, error " +
                              std::to_string(GetLastError()) + ")");
+    try {
+        // Zero lifts the default limit of 32K characters to the largest there is.
+        SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
+        UpdateBounds();
+    } catch (...) {
+        // No destructor runs for a peer that was never made: the control goes
+        // here, or it would stay in the form's window.
+        DestroyWindow(edit_);
+        throw;
+    }
+    // Last: from here on the control calls back this peer, which is whole.
     SetWindowSubclass(edit_, subclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
-    // Zero lifts the default limit of 32K characters to the largest there is.
-    SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
-    UpdateBounds();
 }
 
 TWin32MemoPeer::~TWin32MemoPeer() {

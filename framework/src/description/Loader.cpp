@@ -3,6 +3,7 @@
 // and events through the form's bindings. The first fault raises, naming the
 // place and the object; the caller frees the partly built form.
 #include <algorithm>
+#include <cctype>
 
 #include "framework/Description.h"
 #include "framework/Form.h"
@@ -135,7 +136,7 @@ private:
                                                 [&](const TObjectNode& c) { return c.Name == binding.Name; });
                 fail(child != root.Children.end() ? child->ClassPos : root.NamePos,
                      where + "the field '" + binding.Name + "' is a " + std::string(binding.FieldClass->Name) +
-                         ", but the object '" + binding.Name + "' is a " + child->ClassName);
+                         ", but the object '" + binding.Name + "' is a " + std::string(component->ClassInfo().Name));
             }
         }
     }

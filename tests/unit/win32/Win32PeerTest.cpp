@@ -3,9 +3,11 @@
 // WM_DPICHANGED, the edit control's limits and keys, and the TFORM1 resource.
 #include <windows.h>
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "FormPeer.h"
 #include "MemoPeer.h"
 #include "framework/Application.h"
+#include "framework/Errors.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
 #include "Platform.h"
@@ -39,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ToPixels,
                          ::testing::Values(TRoundCase{137, 144, 206}, TRoundCase{65, 144, 98},
                                            TRoundCase{120, 144, 180}, TRoundCase{368, 144, 552},
                                            TRoundCase{137, 96, 137}, TRoundCase{-1.0 / 3, 144, -1},
-                                           TRoundCase{0.5, 96, 1}, TRoundCase{-0.5, 96, -1}, TRoundCase{10, 120, 13}));
+                                           TRoundCase{0.5, 96, 1}, TRoundCase{-0.5, 96, -1}, TRoundCase{10, 120, 13},
+                                           TRoundCase{1e12, 96, INT_MAX}, TRoundCase{-1e12, 144, INT_MIN}));
 
 struct TShownForm {
     TForm Form{nullptr};
@@ -101,6 +105,26 @@ TEST(Win32Form, WindowAndMemoStandAtTheirLogicalPlaceAndSize) {
     EXPECT_STREQ(title, L"Form1");
 }
 
+// Code may place a form anywhere an int reaches; its window stands at the
+// edge of what a virtual screen holds.
+TEST(Win32Form, AFormPlacedPastTheScreenStandsAtItsEdge) {
+    for (const int place : {INT_MAX, INT_MIN}) {
+        TForm form(nullptr);
+        form.Left = place;
+        form.Top = place == INT_MAX ? INT_MIN : INT_MAX;
+        form.ClientWidth = 368;
+        form.ClientHeight = 180;
+        form.Position = TFormPosition::Designed;
+        form.Show();
+        RECT window{};
+        GetWindowRect(static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle(), &window);
+        const int edge = place > 0 ? MaxScreenCoordinate : -MaxScreenCoordinate;
+        EXPECT_EQ(window.left, edge);
+        EXPECT_EQ(window.top, -edge);
+        EXPECT_RECT(clientRect(static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle()), 0, 0, 368, 180);
+    }
+}
+
 // Windows sends WM_DPICHANGED when the window moves to a monitor of another
 // DPI; Wine never moves it, so the test sends what Windows would.
 TEST(Win32Form, DpiChangeTakesTheSuggestedRectangleAndRelaysTheMemo) {
@@ -127,6 +151,96 @@ TEST(Win32Form, DpiChangeTakesTheSuggestedRectangleAndRelaysTheMemo) {
     // The scene keeps its logical size.
     EXPECT_FLOAT_EQ(shown.Form.Canvas()->Width(), 368);
     EXPECT_FLOAT_EQ(shown.Form.Canvas()->Height(), 180);
+}
+
+// Before WM_DPICHANGED, Windows 10 1703 and later ask a window its size at
+// the new DPI; unanswered, they scale the frame with the client area, and the
+// client area misses its size. Wine never asks, so the test does.
+TEST(Win32Form, AnswersItsSizeAtANewDpiAndKeepsItsClientAreaThere) {
+    TShownForm shown;
+    const HWND window = shown.Window();
+    RECT expected{0, 0, 552, 270};
+    ASSERT_TRUE(AdjustWindowRectExForDpi(&expected, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                                         static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), 144));
+    SIZE size{};
+    EXPECT_EQ(SendMessageW(window, WM_GETDPISCALEDSIZE, 144, reinterpret_cast<LPARAM>(&size)), TRUE);
+    EXPECT_EQ(size.cx, expected.right - expected.left);
+    EXPECT_EQ(size.cy, expected.bottom - expected.top);
+
+    const RECT suggested{400, 300, 400 + size.cx, 300 + size.cy};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_RECT(clientRect(window), 0, 0, 552, 270);
+}
+
+// Every font this process can have, made until Windows refuses one (its quota
+// of GDI objects is full); freed with the holder.
+class TFontsExhausted {
+public:
+    TFontsExhausted() {
+        LOGFONTW description{};
+        description.lfHeight = -12;
+        while (fonts_.size() < 100000) {
+            const HFONT font = CreateFontIndirectW(&description);
+            if (font == nullptr) break;
+            fonts_.push_back(font);
+        }
+    }
+    ~TFontsExhausted() {
+        for (HFONT font : fonts_) DeleteObject(font);
+    }
+    bool Exhausted() const { return fonts_.size() < 100000; }
+
+private:
+    std::vector<HFONT> fonts_;
+};
+
+// A memo whose font cannot be made leaves no edit control behind: one would
+// keep a pointer to the peer that failed, and typing into it would read
+// freed memory.
+TEST(Win32Memo, AFailedFontLeavesNoEditControl) {
+    TForm form(nullptr);
+    form.Show();
+    auto& window = static_cast<win32::TWin32FormPeer&>(*form.Peer());
+    TMemo memo(nullptr);
+    memo.Size = {137, 65, false};
+    {
+        TFontsExhausted fonts;
+        ASSERT_TRUE(fonts.Exhausted()) << "Windows made every font asked for";
+        try {
+            win32::TWin32MemoPeer peer(memo, window);
+            ADD_FAILURE() << "the peer was made without a font";
+        } catch (const TPlatformError& e) {
+            EXPECT_NE(std::string(e.what()).find("font"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(GetWindow(window.Handle(), GW_CHILD), nullptr) << "an edit control is left in the form's window";
+}
+
+// A paint that fails is reported once, and the window is painted plainly
+// after it. The report's message box runs a modal loop that paints the window
+// again; the report here does the same.
+TEST(Win32Form, AFailedPaintIsReportedOnce) {
+    TShownForm shown;
+    const HWND window = shown.Window();
+    ASSERT_TRUE(shown.Form.Canvas()->BeginScene());  // the scene is what is painted
+    shown.Form.Canvas()->EndScene();
+    UpdateWindow(window);
+    std::vector<std::string> reports;
+    Application->OnException = [&](TObject*, const std::exception_ptr& Error) {
+        reports.push_back(ExceptionMessage(Error));
+        if (reports.size() < 5) {
+            InvalidateRect(window, nullptr, FALSE);
+            UpdateWindow(window);
+        }
+    };
+    {
+        TFontsExhausted gdi;  // and every other GDI object: the window's paint fails
+        ASSERT_TRUE(gdi.Exhausted());
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+    }
+    Application->OnException = nullptr;
+    EXPECT_EQ(reports.size(), 1u) << (reports.empty() ? "no report" : reports.front());
 }
 
 TEST(Win32Memo, HoldsMoreThanThe32KDefault) {
