@@ -50,28 +50,23 @@ TPlatform& TApplication::Platform() const {
 void TApplication::Run() {
     TPlatform& platform = Platform();
     terminated_ = false;
-    running_ = true;
+    struct TRunning {
+        bool& Flag;
+        explicit TRunning(bool& AFlag) : Flag(AFlag) { Flag = true; }
+        ~TRunning() { Flag = false; }
+    } running{running_};
+
+    // An exception from here leaves Run. Caught by the caller, it unwinds and
+    // frees the partly built form on its way; caught by nothing, it ends the
+    // program through endOnUncaughtException, which frees every form.
     std::vector<TPendingForm> pending = std::move(pending_);
     pending_.clear();
-    try {
-        for (const TPendingForm& form : pending) form.Create();
-    } catch (...) {
-        // Caught only to unwind to here, so that the partly built form is
-        // freed on the way; the error goes on.
-        running_ = false;
-        throw;
-    }
+    for (const TPendingForm& form : pending) form.Create();
     if (mainForm_ == nullptr && !pending.empty()) mainForm_ = pending.front().Created();
     if (mainForm_ != nullptr) {
-        try {
-            mainForm_->Show();
-            if (!terminated_) platform.RunLoop();
-        } catch (...) {
-            running_ = false;
-            throw;
-        }
+        mainForm_->Show();
+        if (!terminated_) platform.RunLoop();
     }
-    running_ = false;
     shutDown();
 }
 

@@ -1,13 +1,18 @@
 #include "framework/Types.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace framework {
 
 int ToDevicePixels(double Logical, double Scale) {
-    // Geometry is bounded well inside int at any scale a screen has (see
-    // MaxLogicalExtent), so the rounded value fits.
-    return static_cast<int>(std::lround(Logical * Scale));
+    // Not std::lround: its long is 32 bits on Windows, and past them its
+    // result is unspecified. Code may set any geometry; what no int holds
+    // stands at the int's edge.
+    const double pixels = std::round(Logical * Scale);
+    if (std::isnan(pixels)) return 0;
+    return static_cast<int>(std::clamp(pixels, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 TRect ToDeviceRect(TPointF Position, float Width, float Height, double Scale) {

@@ -7,6 +7,7 @@
 
 #include "SystemLibraries.h"
 #include "framework/Errors.h"
+#include "framework/Types.h"
 
 namespace framework::win32 {
 namespace {
@@ -119,12 +120,6 @@ LOGFONTW messageFontForDpi(UINT Dpi) {
     return metrics.lfMessageFont;
 }
 
-int toPixels(double Logical, UINT Dpi) {
-    // Not std::lround: its long is 32 bits on Windows, and past them its
-    // result is unspecified.
-    const double pixels = std::round(Logical * Dpi / BaseDpi);
-    if (std::isnan(pixels)) return 0;
-    return static_cast<int>(std::clamp(pixels, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
+int toPixels(double Logical, UINT Dpi) { return ToDevicePixels(Logical, static_cast<double>(Dpi) / BaseDpi); }
 
 }  // namespace framework::win32

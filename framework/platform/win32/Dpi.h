@@ -28,9 +28,8 @@ void clientToWindowRect(RECT& Rect, DWORD Style, DWORD ExStyle, UINT Dpi);
 // Raises TPlatformError when Windows does not tell it.
 LOGFONTW messageFontForDpi(UINT Dpi);
 
-// Logical units to device pixels at Dpi, rounding half away from zero, so a
-// value and its negation land on mirrored pixels; past an int's range, its
-// nearest end.
+// Logical units to device pixels at Dpi, by the core's one rule
+// (ToDevicePixels): half away from zero; past an int's range, its nearest end.
 int toPixels(double Logical, UINT Dpi);
 
 }  // namespace framework::win32

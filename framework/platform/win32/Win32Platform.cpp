@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Dpi.h"
-#include "FormPeer.h"
-#include "MemoPeer.h"
+#include "Win32FormPeer.h"
+#include "Win32MemoPeer.h"
 #include "SystemLibraries.h"
 #include "WideText.h"
 #include "framework/Errors.h"
@@ -46,6 +46,19 @@ void writeToStandardError(std::string_view Message) {
     DWORD written = 0;
     WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
+
+using TMakeView = std::unique_ptr<TControlPeer> (*)(TWin32Platform&, TControl&, TWin32FormPeer&);
+
+template <class Peer>
+std::unique_ptr<TControlPeer> makeView(TWin32Platform& platform, TControl& control, TWin32FormPeer& parent) {
+    return std::make_unique<Peer>(platform, control, parent);
+}
+
+// The native view of each control class; a class without a row gets its
+// nearest base's.
+const TViewClass<TMakeView> views[] = {
+    {"TMemo", makeView<TWin32MemoPeer>},
+};
 
 }  // namespace
 
@@ -92,17 +105,17 @@ std::unique_ptr<TFormPeer> TWin32Platform::CreateFormPeer(TForm& Form) {
     return std::make_unique<TWin32FormPeer>(*this, Form);
 }
 
-std::unique_ptr<TMemoPeer> TWin32Platform::CreateMemoPeer(TMemo& Memo, TFormPeer& Parent) {
-    return std::make_unique<TWin32MemoPeer>(Memo, static_cast<TWin32FormPeer&>(Parent));
+std::unique_ptr<TControlPeer> TWin32Platform::CreateControlPeer(TControl& Control, TFormPeer& Parent) {
+    return FindViewClass(views, Control, "Win32").Create(*this, Control, static_cast<TWin32FormPeer&>(Parent));
 }
 
 std::unique_ptr<TCanvasPeer> TWin32Platform::CreateBitmapCanvas(int Width, int Height) {
     // A bitmap's pixels are its logical units, and it starts transparent.
-    return std::make_unique<TD2DCanvasPeer>(
+    return std::make_unique<TWin32CanvasPeer>(
         std::make_shared<TRasterSurface>(Direct2D(), Width, Height, BaseDpi, TAlphaColor{0}));
 }
 
-void TWin32Platform::ShowError(std::string_view Message) {
+void TWin32Platform::ShowError(std::string_view Message) noexcept {
     // Reached from catch blocks and from the end of the process, perhaps with
     // no window at all: it must neither raise nor need a window.
     try {

@@ -1,10 +1,11 @@
 // TWin32Platform, the framework's platform on the Win32 API: the message
-// loop, the peers' factory, error reports and resources.
+// loop, the views' factory, error reports and the descriptions carried as
+// resources.
 #pragma once
 
 #include <memory>
 
-#include "Direct2D.h"
+#include "Win32Canvas.h"
 #include "Platform.h"
 
 namespace framework::win32 {
@@ -18,9 +19,9 @@ public:
     void RunLoop() override;
     void Quit() override;
     std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override;
-    std::unique_ptr<TMemoPeer> CreateMemoPeer(TMemo& Memo, TFormPeer& Parent) override;
+    std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer& Parent) override;
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) override;
-    void ShowError(std::string_view Message) override;
+    void ShowError(std::string_view Message) noexcept override;
     std::optional<std::string_view> FindDescription(std::string_view Name) override;
 
     // The Direct2D factories, made on first use. Raises TPlatformError.

@@ -88,7 +88,8 @@ def loop(sessions, wine, probe):
         close_message_box(session, memo.program, box_title(probe),
                           f"probe: the change handler failed at '{typed}'")
     memo.expect_text(typed, "after two failures the window still answers: the text typed comes back")
-    expect_lines(memo.close(), ["probe: at exit the form reference is set", test_probes.FREED])
+    # Run frees the form when its loop returns, and clears the reference.
+    expect_lines(memo.close(), [test_probes.FREED, "probe: at exit the form reference is empty"])
 
 
 def on_zanterel(case):

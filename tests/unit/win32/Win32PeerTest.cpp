@@ -1,4 +1,4 @@
-// What the Win32 backend adds to the shared backend tests: logical units
+// What the Win32 backend adds to the tests every backend runs: logical units
 // rounded to pixels, the form's window and its memo at 96 DPI and after
 // WM_DPICHANGED, the edit control's limits and keys, and the TFORM1 resource.
 #include <windows.h>
@@ -11,14 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Backend.h"
 #include "Dpi.h"
-#include "FormPeer.h"
-#include "MemoPeer.h"
-#include "framework/Application.h"
+#include "Win32FormPeer.h"
+#include "Win32MemoPeer.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
-#include "Platform.h"
 
 using namespace framework;
 
@@ -46,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ToPixels,
                                            TRoundCase{1e12, 96, INT_MAX}, TRoundCase{-1e12, 144, INT_MIN}));
 
 struct TShownForm {
-    TForm Form{nullptr};
+    TForm Form{nullptr, &test::BackendHost()};
     TMemo* Memo = new TMemo(&Form);  // owned by the form
 
     TShownForm() {
@@ -62,7 +61,7 @@ struct TShownForm {
         Form.Show();
     }
     HWND Window() const { return static_cast<win32::TWin32FormPeer*>(Form.Peer())->Handle(); }
-    HWND Edit() const { return static_cast<win32::TWin32MemoPeer*>(Memo->Peer())->Handle(); }
+    HWND Edit() const { return static_cast<win32::TWin32ControlPeer*>(Memo->Peer())->Handle(); }
 };
 
 // The client area's size, and a child's rectangle within it.
@@ -109,7 +108,7 @@ TEST(Win32Form, WindowAndMemoStandAtTheirLogicalPlaceAndSize) {
 // edge of what a virtual screen holds.
 TEST(Win32Form, AFormPlacedPastTheScreenStandsAtItsEdge) {
     for (const int place : {INT_MAX, INT_MIN}) {
-        TForm form(nullptr);
+        TForm form(nullptr, &test::BackendHost());
         form.Left = place;
         form.Top = place == INT_MAX ? INT_MIN : INT_MAX;
         form.ClientWidth = 368;
@@ -198,7 +197,7 @@ private:
 // keep a pointer to the peer that failed, and typing into it would read
 // freed memory.
 TEST(Win32Memo, AFailedFontLeavesNoEditControl) {
-    TForm form(nullptr);
+    TForm form(nullptr, &test::BackendHost());
     form.Show();
     auto& window = static_cast<win32::TWin32FormPeer&>(*form.Peer());
     TMemo memo(nullptr);
@@ -207,13 +206,15 @@ TEST(Win32Memo, AFailedFontLeavesNoEditControl) {
         TFontsExhausted fonts;
         ASSERT_TRUE(fonts.Exhausted()) << "Windows made every font asked for";
         try {
-            win32::TWin32MemoPeer peer(memo, window);
-            ADD_FAILURE() << "the peer was made without a font";
+            memo.SetParent(&form);  // shown at once in the shown form
+            ADD_FAILURE() << "the view was made without a font";
         } catch (const TPlatformError& e) {
             EXPECT_NE(std::string(e.what()).find("font"), std::string::npos) << e.what();
         }
     }
+    EXPECT_EQ(memo.Peer(), nullptr);
     EXPECT_EQ(GetWindow(window.Handle(), GW_CHILD), nullptr) << "an edit control is left in the form's window";
+    memo.SetParent(nullptr);
 }
 
 // A paint that fails is reported once, and the window is painted plainly
@@ -226,20 +227,20 @@ TEST(Win32Form, AFailedPaintIsReportedOnce) {
     shown.Form.Canvas()->EndScene();
     UpdateWindow(window);
     std::vector<std::string> reports;
-    Application->OnException = [&](TObject*, const std::exception_ptr& Error) {
-        reports.push_back(ExceptionMessage(Error));
+    test::BackendPlatform().SetExceptionHandler([&](TObject*) {
+        reports.push_back(ExceptionMessage(std::current_exception()));
         if (reports.size() < 5) {
             InvalidateRect(window, nullptr, FALSE);
             UpdateWindow(window);
         }
-    };
+    });
     {
         TFontsExhausted gdi;  // and every other GDI object: the window's paint fails
         ASSERT_TRUE(gdi.Exhausted());
         InvalidateRect(window, nullptr, FALSE);
         UpdateWindow(window);
     }
-    Application->OnException = nullptr;
+    test::BackendPlatform().SetExceptionHandler(nullptr);
     EXPECT_EQ(reports.size(), 1u) << (reports.empty() ? "no report" : reports.front());
 }
 
@@ -269,10 +270,10 @@ TEST(Win32Resources, TForm1IsTheFormDescriptionAsItIs) {
     ASSERT_TRUE(file) << "cannot read " << ZANTEREL_FORM_FILE;
     std::ostringstream text;
     text << file.rdbuf();
-    const auto found = Application->Platform().FindDescription("TFORM1");
+    const auto found = test::BackendPlatform().FindDescription("TFORM1");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(std::string(*found), text.str());
-    EXPECT_FALSE(Application->Platform().FindDescription("TFORM2").has_value());
+    EXPECT_FALSE(test::BackendPlatform().FindDescription("TFORM2").has_value());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "FormPeer.h"
+#include "Win32FormPeer.h"
 
 #include <algorithm>
 #include <string>
 
-#include "CallbackGuard.h"
 #include "Dpi.h"
 #include "WideText.h"
+#include "Win32ControlPeer.h"
 #include "Win32Platform.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"
@@ -162,9 +162,9 @@ namespace {
 // when the first scene begins, not with the window: a form nothing is drawn on
 // never loads Direct2D, which costs a window's start-up dearly (under Wine it
 // brings in Direct3D and a software OpenGL renderer: seconds and 300 MiB).
-class TSceneCanvas final : public TCanvasPeer {
+class TSceneCanvasPeer final : public TCanvasPeer {
 public:
-    TSceneCanvas(TWin32Platform& APlatform, HWND AWindow, std::shared_ptr<TSceneBuffer> AScene)
+    TSceneCanvasPeer(TWin32Platform& APlatform, HWND AWindow, std::shared_ptr<TSceneBuffer> AScene)
         : platform_(APlatform), window_(AWindow), scene_(std::move(AScene)) {}
 
     float Width() const override { return logical(&RECT::right); }
@@ -179,7 +179,7 @@ public:
             scene_->Surface = std::make_shared<TRasterSurface>(platform_.Direct2D(), client.right, client.bottom,
                                                                scene_->Dpi, TAlphaColors::Null);
             // A finished scene is shown at the next paint.
-            scene_->Canvas = std::make_unique<TD2DCanvasPeer>(
+            scene_->Canvas = std::make_unique<TWin32CanvasPeer>(
                 scene_->Surface, [window = window_] { InvalidateRect(window, nullptr, FALSE); });
         }
         return scene_->Canvas->BeginScene();
@@ -190,7 +190,14 @@ public:
     void EndScene() override {
         if (scene_->Canvas != nullptr) scene_->Canvas->EndScene();
     }
+    TSize PixelSize() const override {
+        if (scene_->Canvas != nullptr) return scene_->Canvas->PixelSize();
+        RECT client{};
+        if (!GetClientRect(window_, &client)) return {};
+        return {client.right, client.bottom};
+    }
     TAlphaColor Pixel(int X, int Y) const override {
+        // Before the first scene nothing was drawn: every pixel is clear.
         return scene_->Canvas != nullptr ? scene_->Canvas->Pixel(X, Y) : TAlphaColor{0};
     }
 
@@ -213,7 +220,16 @@ private:
 
 std::unique_ptr<TCanvasPeer> TWin32FormPeer::CreateCanvas() {
     // The handle is copied and the buffer shared: the canvas may outlive the window.
-    return std::make_unique<TSceneCanvas>(platform_, window_, scene_);
+    return std::make_unique<TSceneCanvasPeer>(platform_, window_, scene_);
+}
+
+void TWin32FormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
+    HWND previous = HWND_TOP;
+    for (TControlPeer* peer : Peers) {
+        const HWND view = static_cast<TWin32ControlPeer*>(peer)->Handle();
+        SetWindowPos(view, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = view;
+    }
 }
 
 LRESULT CALLBACK TWin32FormPeer::windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
@@ -234,7 +250,7 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
         case WM_CLOSE:
             // The form decides what closing means; the main form ends the
             // application, which destroys the window.
-            runGuarded(&form_, [this] { form_.PeerCloseRequested(); });
+            CallGuarded(platform_, &form_, [this] { form_.PeerCloseRequested(); });
             return 0;
         case WM_GETDPISCALEDSIZE:
             return scaledWindowSize(static_cast<UINT>(WParam), *reinterpret_cast<SIZE*>(LParam)) ? TRUE : FALSE;
@@ -317,7 +333,7 @@ void TWin32FormPeer::takeDpi(UINT NewDpi, const RECT& Suggested) {
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     followClientSize();  // the size may be the same, the DPI is not
-    runGuarded(&form_, [this] { form_.PeerScaleChanged(); });
+    CallGuarded(platform_, &form_, [this] { form_.PeerScaleChanged(); });
     InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -326,7 +342,7 @@ void TWin32FormPeer::followClientSize() {
     GetClientRect(window_, &client);
     scene_->Dpi = dpi_;
     if (scene_->Surface != nullptr)
-        runGuarded(&form_, [&] { scene_->Surface->Resize(client.right, client.bottom, dpi_); });
+        CallGuarded(platform_, &form_, [&] { scene_->Surface->Resize(client.right, client.bottom, dpi_); });
 }
 
 void TWin32FormPeer::paint() {
@@ -349,7 +365,7 @@ void TWin32FormPeer::paint() {
             // Set before the report: its message box runs a modal loop that
             // paints this window again.
             paintFailed_ = true;
-            reportToApplication(&form_);
+            platform_.ReportException(&form_);
         }
     }
     // After a failure, reported once, the window is painted plainly: another

@@ -1,4 +1,4 @@
-#include "Direct2D.h"
+#include "Win32Canvas.h"
 
 #include <algorithm>
 #include <cassert>
@@ -91,8 +91,6 @@ D2D1_STROKE_STYLE_PROPERTIES toStrokeStyle(const TStrokeBrush& Brush) {
 
 TRasterSurface::TRasterSurface(TDirect2D& D2D, int PixelWidth, int PixelHeight, UINT Dpi, TAlphaColor Background)
     : d2d_(D2D), width_(PixelWidth), height_(PixelHeight), dpi_(Dpi), background_(toD2DColor(Background)) {
-    if (PixelWidth < 0 || PixelHeight < 0)
-        throw TPlatformError("a bitmap cannot be " + sizeText(PixelWidth, PixelHeight) + " pixels");
     remake();
 }
 
@@ -164,9 +162,6 @@ void TRasterSurface::EndDraw() {
 }
 
 TAlphaColor TRasterSurface::Pixel(int X, int Y) {
-    if (X < 0 || Y < 0 || X >= width_ || Y >= height_)
-        throw TCanvasError("the pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ") lies outside the " +
-                           sizeText(width_, height_) + " bitmap");
     if (drawing_) checkResult(target_->Flush(), "drawing the scene so far");
     const WICRect area{X, Y, 1, 1};
     ComPtr<IWICBitmapLock> lock;
@@ -194,33 +189,35 @@ void TRasterSurface::Resize(int PixelWidth, int PixelHeight, UINT Dpi) {
         remake();
 }
 
-TD2DCanvasPeer::TD2DCanvasPeer(std::shared_ptr<TRasterSurface> ASurface, std::function<void()> AAfterScene)
+TWin32CanvasPeer::TWin32CanvasPeer(std::shared_ptr<TRasterSurface> ASurface, std::function<void()> AAfterScene)
     : surface_(std::move(ASurface)), afterScene_(std::move(AAfterScene)) {}
 
-float TD2DCanvasPeer::Width() const {
+float TWin32CanvasPeer::Width() const {
     return static_cast<float>(surface_->PixelWidth()) * BaseDpi / static_cast<float>(surface_->Dpi());
 }
 
-float TD2DCanvasPeer::Height() const {
+float TWin32CanvasPeer::Height() const {
     return static_cast<float>(surface_->PixelHeight()) * BaseDpi / static_cast<float>(surface_->Dpi());
 }
 
-bool TD2DCanvasPeer::BeginScene() {
+TSize TWin32CanvasPeer::PixelSize() const { return {surface_->PixelWidth(), surface_->PixelHeight()}; }
+
+bool TWin32CanvasPeer::BeginScene() {
     if (!surface_->Drawing()) surface_->BeginDraw();
     return true;
 }
 
-void TD2DCanvasPeer::DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) {
+void TWin32CanvasPeer::DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) {
     surface_->DrawLine(P1, P2, Opacity, Brush);
 }
 
-void TD2DCanvasPeer::EndScene() {
+void TWin32CanvasPeer::EndScene() {
     if (!surface_->Drawing()) return;
     surface_->EndDraw();
     if (afterScene_) afterScene_();
 }
 
-TAlphaColor TD2DCanvasPeer::Pixel(int X, int Y) const { return surface_->Pixel(X, Y); }
+TAlphaColor TWin32CanvasPeer::Pixel(int X, int Y) const { return surface_->Pixel(X, Y); }
 
 void TWindowPresenter::Present(HDC Paint, const RECT& Client, const TRasterSurface& Surface, TAlphaColor Background) {
     if (target_ == nullptr) {

@@ -1,7 +1,7 @@
-// Drawing with Direct2D: the factories, the raster surface behind the form's
-// scene and every bitmap canvas (a WIC bitmap drawn through a WIC bitmap
-// render target), the canvas peer over it, and the window render target
-// that puts a surface on screen.
+// TWin32CanvasPeer and what it draws with, on Direct2D: the factories, the
+// raster surface behind the form's scene and every bitmap canvas (a WIC
+// bitmap drawn through a WIC bitmap render target), the canvas peer over it,
+// and the render target that puts a surface on screen.
 #pragma once
 
 #include <d2d1.h>
@@ -58,8 +58,7 @@ public:
     void DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush);
     // Raises TPlatformError when Direct2D could not draw the scene.
     void EndDraw();
-    // The unpremultiplied ARGB colour of the pixel at (X, Y). Raises
-    // TCanvasError outside the image.
+    // The unpremultiplied ARGB colour of the pixel at (X, Y), inside the image.
     TAlphaColor Pixel(int X, int Y);
     // Takes a new size and DPI, keeping what was drawn at its logical place.
     // While a scene is being drawn the change waits for its end.
@@ -84,12 +83,13 @@ private:
 
 // A canvas peer over a raster surface it shares with whoever shows it;
 // AfterScene runs when a scene has ended (the form repaints its window).
-class TD2DCanvasPeer final : public TCanvasPeer {
+class TWin32CanvasPeer final : public TCanvasPeer {
 public:
-    TD2DCanvasPeer(std::shared_ptr<TRasterSurface> ASurface, std::function<void()> AAfterScene = {});
+    TWin32CanvasPeer(std::shared_ptr<TRasterSurface> ASurface, std::function<void()> AAfterScene = {});
 
     float Width() const override;
     float Height() const override;
+    TSize PixelSize() const override;
     bool BeginScene() override;
     void DrawLine(TPointF P1, TPointF P2, float Opacity, const TStrokeBrush& Brush) override;
     void EndScene() override;

@@ -1,4 +1,4 @@
-// TWin32FormPeer: a form's top-level window. Its client area is the form's
+// TWin32FormPeer: a form's window on Windows, a top-level window. Its client area is the form's
 // logical size at the DPI of the monitor it stands on; it shows the form's
 // scene from a back buffer and follows WM_DPICHANGED.
 #pragma once
@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "Direct2D.h"
+#include "Win32Canvas.h"
 #include "Platform.h"
 
 namespace framework::win32 {
@@ -19,7 +19,7 @@ class TWin32Platform;
 struct TSceneBuffer {
     UINT Dpi = BaseDpi;  // the window's, kept by the window
     std::shared_ptr<TRasterSurface> Surface;
-    std::unique_ptr<TD2DCanvasPeer> Canvas;  // draws on Surface
+    std::unique_ptr<TWin32CanvasPeer> Canvas;  // draws on Surface
 };
 
 // Sent by a form's window to the child control whose WM_COMMAND notification
@@ -38,6 +38,9 @@ public:
     void Hide() override;
     float Scale() const override;
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
+    // Orders the views' windows so that Tab (the dialog manager's walk over
+    // the child windows) visits them in this order.
+    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
 
     HWND Handle() const { return window_; }
     UINT Dpi() const { return dpi_; }
