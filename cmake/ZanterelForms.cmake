@@ -1,13 +1,22 @@
-# zanterel_form_description(<target> <NAME> <file>)
+# zanterel_form_description(<target> <NAME> <file>
+#                           [BINDINGS <FormClass> HEADER <header> SOURCES <source>...])
 #
 # Checks the form description <file> with tools/formc at build time, so a
 # broken description fails the build, and makes <target>, a library that
 # carries it into the executable under <NAME>: as generated C++ data where the
 # platform has no resource section, as an RCDATA resource on Windows.
 #
-# formc runs on the build machine. In a cross build it is built for the host
-# from this same source tree (a tools-only configuration with the host's
-# compiler), unless -DZANTEREL_HOST_FORMC=<path> names one already built.
+# With BINDINGS, the build then applies <file> to the program's form class
+# <FormClass> the way start-up does, so a handler or field name the class does
+# not have stops the build with the message start-up would give. <header>
+# declares the class; <source>s define its binding tables and what they use.
+# The bindings checker that does it (tools/formc/bindings_check.cpp) links
+# those sources with the core, no toolkit.
+#
+# formc and the bindings checker run on the build machine. In a cross build
+# they are built for the host from this same source tree with the host's
+# compiler (formc in a tools-only configuration), unless
+# -DZANTEREL_HOST_FORMC=<path> names a formc already built.
 
 include_guard(GLOBAL)
 
@@ -17,12 +26,18 @@ endif()
 
 set(ZANTEREL_HOST_FORMC "" CACHE FILEPATH "formc built for the build machine, for cross builds (built here when empty)")
 
+set(zanterel_forms_root ${CMAKE_CURRENT_LIST_DIR}/..)
+# The host's core for the bindings checkers of a cross build: the one built
+# with host formc, or, when formc comes ready-made, one each checker builds.
+set(zanterel_host_core "")
+set(zanterel_host_core_depends "")
+
 if(CMAKE_CROSSCOMPILING)
+  include(ExternalProject)
   if(ZANTEREL_HOST_FORMC)
     set(zanterel_formc_command ${ZANTEREL_HOST_FORMC})
     set(zanterel_formc_depends ${ZANTEREL_HOST_FORMC})
   else()
-    include(ExternalProject)
     set(zanterel_host_dir ${CMAKE_BINARY_DIR}/host-tools)
     set(zanterel_formc_command ${zanterel_host_dir}/tools/formc/formc)
     # No toolchain file is passed on: the host's own compiler builds it.
@@ -34,16 +49,75 @@ if(CMAKE_CROSSCOMPILING)
       BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target formc
       BUILD_ALWAYS ON
       INSTALL_COMMAND ""
-      BUILD_BYPRODUCTS ${zanterel_formc_command}
+      BUILD_BYPRODUCTS ${zanterel_formc_command} ${zanterel_host_dir}/framework/libframework_core.a
       USES_TERMINAL_BUILD ON)
     set(zanterel_formc_depends host_formc ${zanterel_formc_command})
+    set(zanterel_host_core ${zanterel_host_dir}/framework/libframework_core.a)
+    set(zanterel_host_core_depends host_formc)
   endif()
 else()
   set(zanterel_formc_command formc)
   set(zanterel_formc_depends formc)
 endif()
 
+# zanterel_add_bindings_checker(<exe> <FormClass> <header> <NAME> <source>...)
+#
+# The bindings checker of a form class, for this build's compiler.
+function(zanterel_add_bindings_checker exe class header name)
+  get_filename_component(header_dir ${header} DIRECTORY)
+  get_filename_component(header_name ${header} NAME)
+  add_executable(${exe} ${zanterel_forms_root}/tools/formc/bindings_check.cpp ${ARGN})
+  target_include_directories(${exe} PRIVATE ${header_dir})
+  target_compile_definitions(${exe} PRIVATE
+    ZANTEREL_FORM_HEADER="${header_name}" ZANTEREL_FORM_CLASS=${class} ZANTEREL_FORM_NAME="${name}")
+  target_link_libraries(${exe} PRIVATE framework_core)
+endfunction()
+
+# Adds the build step that runs the bindings checker of <target>'s form class
+# on <file> once <checked> (formc's output) is made; sets <stamp_var> to the
+# file that step makes.
+function(zanterel_check_bindings target name file checked stamp_var class header)
+  set(sources ${ARGN})
+  if(CMAKE_CROSSCOMPILING)
+    # Built for the build machine: a small project of its own, with the
+    # host's compiler and no toolchain file.
+    set(host_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}-bindings-check)
+    set(checker ${host_dir}/bindings_check)
+    string(REPLACE ";" "|" host_sources "${sources}")
+    ExternalProject_Add(${target}_bindings_check
+      SOURCE_DIR ${zanterel_forms_root}/cmake/bindings-check
+      BINARY_DIR ${host_dir}
+      LIST_SEPARATOR |
+      CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DZANTEREL_SOURCE_DIR=${zanterel_forms_root}
+                 -DZANTEREL_CORE_LIBRARY=${zanterel_host_core} -DFORM_CLASS=${class} -DFORM_HEADER=${header}
+                 -DFORM_NAME=${name} -DFORM_SOURCES=${host_sources}
+      BUILD_ALWAYS ON
+      INSTALL_COMMAND ""
+      BUILD_BYPRODUCTS ${checker}
+      DEPENDS ${zanterel_host_core_depends}
+      USES_TERMINAL_BUILD ON)
+    set(checker_depends ${target}_bindings_check ${checker})
+  else()
+    set(checker ${target}_bindings_check)
+    zanterel_add_bindings_checker(${checker} ${class} ${header} ${name} ${sources})
+    set(checker_depends ${checker})
+  endif()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.bindings-checked)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${checker} ${file}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${checker_depends} ${file} ${checked}
+    COMMENT "Checking the bindings of form description ${name} against ${class}"
+    VERBATIM)
+  set(${stamp_var} ${stamp} PARENT_SCOPE)
+endfunction()
+
 function(zanterel_form_description target name file)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "BINDINGS;HEADER" "SOURCES")
+  if(arg_BINDINGS AND (NOT arg_HEADER OR NOT arg_SOURCES))
+    message(FATAL_ERROR "zanterel_form_description(${target}): BINDINGS needs HEADER and SOURCES")
+  endif()
   if(WIN32)
     # The description goes in as it is, a resource the platform finds by
     # name; formc only checks it.
@@ -56,13 +130,18 @@ function(zanterel_form_description target name file)
       DEPENDS ${zanterel_formc_depends} ${file}
       COMMENT "Checking form description ${name}"
       VERBATIM)
+    set(bindings_stamp "")
+    if(arg_BINDINGS)
+      zanterel_check_bindings(${target} ${name} ${file} ${stamp} bindings_stamp ${arg_BINDINGS} ${arg_HEADER}
+                              ${arg_SOURCES})
+    endif()
     file(TO_NATIVE_PATH ${file} native_file)
     string(REPLACE "\\" "\\\\" native_file "${native_file}")
     file(CONFIGURE OUTPUT ${rc} CONTENT "${name} RCDATA \"${native_file}\"\n")
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${file};${stamp}")
     # An object library: a resource defines no symbol, so a static library
     # member holding it would never be linked in.
-    add_library(${target} OBJECT ${rc} ${stamp})
+    add_library(${target} OBJECT ${rc} ${stamp} ${bindings_stamp})
     return()
   endif()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
@@ -72,6 +151,11 @@ function(zanterel_form_description target name file)
     DEPENDS ${zanterel_formc_depends} ${file}
     COMMENT "Checking and embedding form description ${name}"
     VERBATIM)
-  add_library(${target} STATIC ${out})
+  set(bindings_stamp "")
+  if(arg_BINDINGS)
+    zanterel_check_bindings(${target} ${name} ${file} ${out} bindings_stamp ${arg_BINDINGS} ${arg_HEADER}
+                            ${arg_SOURCES})
+  endif()
+  add_library(${target} STATIC ${out} ${bindings_stamp})
   target_link_libraries(${target} PRIVATE framework_core)
 endfunction()

@@ -1,10 +1,15 @@
-"""A broken Unit1.form stops the build with formc's message: a small CMake
-project (tests/formc/project) embeds Unit1.form through
-zanterel_form_description; it builds with the real Unit1.form, stops with
-FILE:LINE:COL: error: ... once a property name is misspelt, and builds again
-once it is mended.
+"""A broken Unit1.form stops the build with the message start-up would give:
+a small CMake project (tests/formc/project) embeds Unit1.form through
+zanterel_form_description with TForm1's bindings; it builds with the real
+Unit1.form, stops with FILE:LINE:COL: error: ... once a property name is
+misspelt (formc), once OnCreate names a handler TForm1 does not have, and
+once the object of the field Memo1 is renamed (the bindings checker), and
+builds again once it is mended.
 
-    test_build_stops.py CMAKE GENERATOR CXX FORMC SOURCE_DIR
+    test_build_stops.py CMAKE GENERATOR CXX FORMC SOURCE_DIR [CMAKE_ARG...]
+
+CMAKE_ARGs go to the project's configuration: the core library to link the
+bindings checker with (-DZANTEREL_CORE_LIBRARY=...) and the build's flags.
 """
 
 import os
@@ -14,7 +19,14 @@ import sys
 import tempfile
 
 
-def main(cmake, generator, cxx, formc, source_dir):
+def place(text, word):
+    """LINE:COL of the first word in text, both counted from 1."""
+    lines = text.split("\n")
+    line = next(i for i, line_text in enumerate(lines) if word in line_text)
+    return f"{line + 1}:{lines[line].index(word) + 1}"
+
+
+def main(cmake, generator, cxx, formc, source_dir, *cmake_args):
     with tempfile.TemporaryDirectory() as work:
         project = os.path.join(work, "project")
         shutil.copytree(os.path.join(source_dir, "tests", "formc", "project"), project)
@@ -33,35 +45,45 @@ def main(cmake, generator, cxx, formc, source_dir):
 
         write(good)
         status, out = cmake_run("-S", project, "-B", build, "-G", generator, f"-DCMAKE_CXX_COMPILER={cxx}",
-                                f"-DZANTEREL_FORMC={formc}", f"-DZANTEREL_SOURCE_DIR={source_dir}")
+                                f"-DZANTEREL_FORMC={formc}", f"-DZANTEREL_SOURCE_DIR={source_dir}", *cmake_args)
         if status != 0:
             sys.exit("configuring the project failed:\n" + out)
         status, out = cmake_run("--build", build)
         if status != 0:
             sys.exit("the project with the real Unit1.form did not build:\n" + out)
 
-        # The typo a person makes: where it stands in today's Unit1.form.
-        lines = good.split("\n")
-        line = next(i for i, text in enumerate(lines) if "Position.X" in text)
-        column = lines[line].index("Position.X") + 1
-        write(good.replace("Position.X", "Positon.X"))
-        expected = (f"{form}:{line + 1}:{column}: error: in Form1.Memo1 (TMemo): "
-                    "unknown property 'Positon.X'; did you mean 'Position.X'?")
-        status, out = cmake_run("--build", build)
-        if status == 0:
-            sys.exit("the build went on with a broken Unit1.form:\n" + out)
-        if expected not in out.splitlines():
-            sys.exit(f"the build stopped, but without the line\n  {expected}\nIts output:\n{out}")
-        print("the build stopped with:\n  " + expected)
+        # The mistakes a person makes, where they stand in today's Unit1.form:
+        # a misspelt property, a misspelt handler, an object renamed away from
+        # its field.
+        broken = [
+            ("Position.X", "Positon.X",
+             f"{place(good, 'Position.X')}: error: in Form1.Memo1 (TMemo): "
+             "unknown property 'Positon.X'; did you mean 'Position.X'?"),
+            ("OnCreate = FormCreate", "OnCreate = FormCreat",
+             f"{place(good, 'FormCreate')}: error: in Form1 (TForm1): event 'OnCreate': "
+             "TForm1 has no handler 'FormCreat'; its handlers: FormCreate"),
+            ("object Memo1:", "object Memo2:",
+             f"{place(good, 'Form1')}: error: in Form1 (TForm1): "
+             "the field 'Memo1' has no object named 'Memo1' in the description"),
+        ]
+        for old, new, message in broken:
+            write(good.replace(old, new))
+            expected = f"{form}:{message}"
+            status, out = cmake_run("--build", build)
+            if status == 0:
+                sys.exit(f"the build went on with '{new}' in Unit1.form:\n" + out)
+            if expected not in out.splitlines():
+                sys.exit(f"the build stopped, but without the line\n  {expected}\nIts output:\n{out}")
+            print("the build stopped with:\n  " + expected)
 
-        write(good)
-        status, out = cmake_run("--build", build)
-        if status != 0:
-            sys.exit("the build did not recover once Unit1.form was mended:\n" + out)
-        print("and built again once Unit1.form was mended")
+            write(good)
+            status, out = cmake_run("--build", build)
+            if status != 0:
+                sys.exit("the build did not recover once Unit1.form was mended:\n" + out)
+            print("and built again once Unit1.form was mended")
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
     main(*sys.argv[1:])
