@@ -47,8 +47,7 @@ TAlphaColor TCanvas::Pixel(int X, int Y) const {
 namespace {
 std::unique_ptr<TCanvasPeer> makeBitmapPeer(TPlatform& platform, int width, int height) {
     if (width < 0 || height < 0)
-        throw TCanvasError("a bitmap cannot be " + std::to_string(width) + " x " + std::to_string(height) +
-                           " pixels");
+        throw TCanvasError("a bitmap cannot be " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
     return platform.CreateBitmapCanvas(width, height);
 }
 }  // namespace

@@ -149,8 +149,8 @@ const TViewClass<Make>& FindViewClass(const TViewClass<Make> (&Views)[N], const 
     for (const TClassInfo* c = &Control.ClassInfo(); c != nullptr; c = c->Base)
         for (const TViewClass<Make>& row : Views)
             if (row.ClassName == c->Name) return row;
-    throw TPlatformError("the " + std::string(Backend) + " backend has no native view for '" + Control.Name() +
-                         "' (" + std::string(Control.ClassName()) + ") or any of its base classes");
+    throw TPlatformError("the " + std::string(Backend) + " backend has no native view for '" + Control.Name() + "' (" +
+                         std::string(Control.ClassName()) + ") or any of its base classes");
 }
 
 // Implemented by the backend linked into the executable (or by a test's own

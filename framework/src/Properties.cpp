@@ -190,5 +190,4 @@ std::vector<const TPropertyInfo*> TClassInfo::AllProperties() const {
     return result;
 }
 
-
 }  // namespace framework

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "Platform.h"
 #include "Unit1.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
-#include "Platform.h"
 
 using namespace framework;
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform.h"
 #include "TestPlatform.h"
 #include "Unit1.h"
 #include "framework/Application.h"
 #include "framework/Errors.h"
-#include "Platform.h"
 
 using namespace framework;
 

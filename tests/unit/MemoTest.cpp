@@ -134,16 +134,16 @@ TEST(Memo, OnChangeFiresForEveryChangeAndOnlyThenShownOrNot) {
     std::vector<std::string> seen;
     memo.OnChange = {"", [&](TObject* Sender) { seen.push_back(static_cast<TMemo*>(Sender)->Text()); }};
 
-    memo.SetText("a");       // hidden: a change
-    memo.SetText("a");       // the same text: none
-    form.Show();             // showing: none
-    memo.SetText("b");       // shown: a change
-    memo.SetText("b");       // none
+    memo.SetText("a");  // hidden: a change
+    memo.SetText("a");  // the same text: none
+    form.Show();        // showing: none
+    memo.SetText("b");  // shown: a change
+    memo.SetText("b");  // none
     auto& view = static_cast<test::TTestControlPeer&>(*memo.Peer());
     EXPECT_EQ(view.Text(), "b");
-    view.Type("c");          // the person: a change
-    memo.DestroyPeer();      // hiding: none, and the typed text stays
-    memo.SetText("bc");      // none
+    view.Type("c");      // the person: a change
+    memo.DestroyPeer();  // hiding: none, and the typed text stays
+    memo.SetText("bc");  // none
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "bc"}));
     EXPECT_EQ(memo.Text(), "bc");
 }

@@ -16,7 +16,9 @@ TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer
     });
 }
 
-std::string TQtMemoPeer::Text() const { return edit() != nullptr ? edit()->toPlainText().toStdString() : std::string(); }
+std::string TQtMemoPeer::Text() const {
+    return edit() != nullptr ? edit()->toPlainText().toStdString() : std::string();
+}
 
 void TQtMemoPeer::SetText(std::string_view AText) {
     if (edit() == nullptr) return;

@@ -81,7 +81,9 @@ void TQtPlatform::Quit() {
     QApplication::quit();
 }
 
-std::unique_ptr<TFormPeer> TQtPlatform::CreateFormPeer(TForm& Form) { return std::make_unique<TQtFormPeer>(*this, Form); }
+std::unique_ptr<TFormPeer> TQtPlatform::CreateFormPeer(TForm& Form) {
+    return std::make_unique<TQtFormPeer>(*this, Form);
+}
 
 std::unique_ptr<TControlPeer> TQtPlatform::CreateControlPeer(TControl& Control, TFormPeer& Parent) {
     return FindViewClass(views, Control, "Qt").Create(*this, Control, static_cast<TQtFormPeer&>(Parent));

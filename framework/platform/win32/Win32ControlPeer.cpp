@@ -14,8 +14,8 @@ constexpr UINT_PTR SubclassId = 1;
 TWin32ControlPeer::TWin32ControlPeer(TWin32Platform& APlatform, TControl& AControl, TWin32FormPeer& AParent,
                                      const wchar_t* WindowClass, DWORD Style, DWORD ExStyle)
     : platform_(APlatform), control_(AControl), parent_(AParent) {
-    window_ = CreateWindowExW(ExStyle, WindowClass, L"", (Style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0,
-                              parent_.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(ExStyle, WindowClass, L"", (Style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0, parent_.Handle(),
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr)
         throw TPlatformError("cannot make the window of control '" + control_.Name() + "' (" +
                              std::string(control_.ClassName()) + "; CreateWindowEx, error " +

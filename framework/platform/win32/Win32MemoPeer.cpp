@@ -58,8 +58,7 @@ void TWin32MemoPeer::useFontFor(UINT Dpi) {
                              " DPI");
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     // The margins follow the new font's size.
-    SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                 MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
+    SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
     if (font_ != nullptr) DeleteObject(font_);
     font_ = font;
     fontDpi_ = Dpi;

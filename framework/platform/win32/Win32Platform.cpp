@@ -7,10 +7,10 @@
 #include <string>
 
 #include "Dpi.h"
-#include "Win32FormPeer.h"
-#include "Win32MemoPeer.h"
 #include "SystemLibraries.h"
 #include "WideText.h"
+#include "Win32FormPeer.h"
+#include "Win32MemoPeer.h"
 #include "framework/Errors.h"
 
 namespace framework {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "Win32Canvas.h"
 #include "Platform.h"
+#include "Win32Canvas.h"
 
 namespace framework::win32 {
 

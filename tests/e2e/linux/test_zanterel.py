@@ -3,7 +3,8 @@
     /usr/bin/python3 test_zanterel.py ZANTEREL_EXECUTABLE [OUTPUT_DIR]
 
 Checks the window "Form1": its client area and place, the memo found in a
-screenshot, "hello" typed into the memo and copied to the clipboard, and a
+screenshot, "hello" typed into the memo and copied to the clipboard, a line
+wider than the memo that stays one line, and a
 polite close that ends the process with status 0; then the same window at a
 display scale of 1.5. Saves a screenshot in OUTPUT_DIR, and also at
 $ZANTEREL_SCREENSHOT when that is set.
@@ -56,12 +57,9 @@ def find_memo(session, window):
     return found[0], found[1]
 
 
-def type_and_copy(session, window, memo):
-    x, y, _, _ = session.geometry(window)
-    mx, my = x + memo[0] + memo[2] // 2, y + memo[1] + memo[3] // 2
-    session.run_tool("xdotool", "mousemove", "--sync", str(mx), str(my), "click", "1")
-    time.sleep(0.3)
-    session.run_tool("xdotool", "type", "--delay", "60", "hello")
+def copy_all(session, what, accept):
+    """Ctrl+A, Ctrl+C in the focused memo; waits for a clipboard text that
+    accept() takes, and returns it."""
     session.run_tool("xdotool", "key", "--delay", "60", "ctrl+a", "ctrl+c")
     clip = [None]
 
@@ -70,13 +68,40 @@ def type_and_copy(session, window, memo):
             clip[0] = session.run_tool("xclip", "-o", "-selection", "clipboard", timeout=5)
         except (SessionError, subprocess.TimeoutExpired):
             clip[0] = None
-        return clip[0] == "hello"
+        return clip[0] is not None and accept(clip[0])
     try:
-        wait_for("the clipboard to hold the typed text", probe, 15, interval=0.5)
+        wait_for(what, probe, 15, interval=0.5)
     except SessionError:
-        raise Failure(f"clipboard after typing 'hello', Ctrl+A, Ctrl+C into the memo: expected 'hello', "
-                      f"got {clip[0]!r}")
+        raise Failure(f"{what}: the clipboard holds {clip[0]!r}")
+    return clip[0]
+
+
+def type_and_copy(session, window, memo):
+    x, y, _, _ = session.geometry(window)
+    mx, my = x + memo[0] + memo[2] // 2, y + memo[1] + memo[3] // 2
+    session.run_tool("xdotool", "mousemove", "--sync", str(mx), str(my), "click", "1")
+    time.sleep(0.3)
+    session.run_tool("xdotool", "type", "--delay", "60", "hello")
+    copy_all(session, "'hello' typed, Ctrl+A, Ctrl+C", lambda text: text == "hello")
     print("ok: 'hello' typed into the memo came back through the clipboard")
+
+
+# Far wider than the memo in any font.
+LONG_LINE = "w" * 60
+
+
+def long_line_stays_one_line(session):
+    """A line wider than the memo does not wrap: Down from the start of the
+    text finds no second line inside it, so a mark typed there lands at one
+    end of the line, never within it."""
+    session.run_tool("xdotool", "key", "ctrl+a")
+    session.run_tool("xdotool", "type", "--delay", "20", LONG_LINE)
+    session.run_tool("xdotool", "key", "--delay", "60", "ctrl+Home", "Down")
+    session.run_tool("xdotool", "type", "|")
+    text = copy_all(session, "a long line typed, then '|' after Ctrl+Home, Down",
+                    lambda text: text.replace("|", "") == LONG_LINE)
+    check(f"a line wider than the memo stays one line (the mark lands at an end, not within: {text!r})",
+          text in ("|" + LONG_LINE, LONG_LINE + "|"))
 
 
 def close_and_expect_exit(session, program, window):
@@ -98,6 +123,7 @@ def run_at_scale_1(session, executable, out_dir):
         shot.save_png(path)
         print("screenshot:", path)
     type_and_copy(session, window, memo)
+    long_line_stays_one_line(session)
     close_and_expect_exit(session, program, window)
     return program
 
