@@ -1,13 +1,53 @@
 #!/usr/bin/env bash
 # Checks the code's layout (.clang-format) and runs the static checks
-# (.clang-tidy) over the core, the program and formc. Needs build/linux's
-# compile_commands.json (scripts/test.sh builds it first).
+# (.clang-tidy) over the core, both backends, the program, the tools and the
+# tests: the Linux sources through build/linux's compile_commands.json, the
+# Win32 backend and its tests through build/windows-x86_64's (scripts/test.sh
+# builds both first). The checks' output goes to build/lint/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' | grep -v '^bench/baselines/')
 clang-format --dry-run --Werror "${sources[@]}"
-mapfile -t checked < <(git ls-files 'framework/src/*.cpp' 'framework/platform/qt/*.cpp' Unit1.cpp Zanterel.cpp 'tools/formc/*.cpp')
+
+log_dir=build/lint
+mkdir -p "$log_dir"
 status=0
-clang-tidy -p build/linux --quiet "${checked[@]}" >/tmp/zanterel-tidy.log 2>&1 || status=$?
-grep -vE '^[0-9]+ warnings generated\.$' /tmp/zanterel-tidy.log || true
+
+# tidy NAME BUILD_DIR [clang-tidy args...] -- FILES...: one clang-tidy run,
+# its output kept in build/lint/NAME.log and shown without the counts.
+tidy() {
+  local name=$1 dir=$2 log
+  shift 2
+  local args=()
+  while [ "$1" != "--" ]; do args+=("$1"); shift; done
+  shift
+  log=$log_dir/$name.log
+  if [ ! -f "$dir/compile_commands.json" ]; then
+    echo "lint: $dir/compile_commands.json is missing: configure that build first" >&2
+    status=1
+    return
+  fi
+  # Two files at a time, one clang-tidy each: the machine's two cores.
+  printf '%s\0' "$@" | xargs -0 -n 1 -P 2 clang-tidy -p "$dir" --quiet "${args[@]}" >"$log" 2>&1 || status=1
+  grep -vE '^[0-9]+ warnings( and [0-9]+ errors?)? generated\.$' "$log" || true
+}
+
+mapfile -t linux_sources < <(git ls-files ':(glob)framework/src/**/*.cpp' ':(glob)framework/platform/qt/*.cpp' \
+  Unit1.cpp Zanterel.cpp ':(glob)tools/formc/*.cpp' ':(glob)tests/unit/*.cpp' ':(glob)tests/unit/backend/*.cpp' \
+  ':(glob)tests/unit/qt/*.cpp')
+tidy linux build/linux -- "${linux_sources[@]}"
+
+# Clang reads the MinGW build's commands as the cross compiler would: for its
+# target, with the C++ library and Windows headers that compiler uses (not
+# GCC's own intrinsics headers, which only GCC reads; clang brings its own).
+# Win32 hands pointers over in integer parameters by design, so the check
+# against integer-to-pointer casts does not apply there.
+win_args=(--extra-arg=--target=x86_64-w64-mingw32 --checks=-performance-no-int-to-ptr)
+while read -r dir; do
+  win_args+=("--extra-arg=-isystem$dir")
+done < <(x86_64-w64-mingw32-g++-posix -E -x c++ - -v </dev/null 2>&1 |
+  sed -n '/#include <...> search starts here:/,/End of search list\./p' | grep '^ ' | sed 's/^ //' |
+  grep -vE '/lib/gcc/[^/]+/[^/]+/include(-fixed)?$' || true)
+mapfile -t windows_sources < <(git ls-files ':(glob)framework/platform/win32/*.cpp' ':(glob)tests/unit/win32/*.cpp')
+tidy windows build/windows-x86_64 "${win_args[@]}" -- "${windows_sources[@]}"
 exit "$status"

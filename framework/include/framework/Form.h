@@ -98,15 +98,13 @@ TFormBindingOf<F> Handler(std::string AName, void (F::*Method)(TObject* Sender))
 // its window is made on, and what follows when it closes or is freed.
 class TFormHost {
 public:
+    virtual ~TFormHost() = default;
     // The platform of the form's window. Raises TPlatformError without one.
     virtual TPlatform& Platform() const = 0;
     // The form was closed (the main form's closing ends the application).
     virtual void FormClosed(TForm& AForm) = 0;
     // The form is being freed: forget it.
     virtual void FormDestroyed(TForm& AForm) noexcept = 0;
-
-protected:
-    ~TFormHost() = default;
 };
 
 // The farthest a window's place may lie from the primary monitor's origin,

@@ -95,9 +95,9 @@ HICON loadMainIcon(int SizeMetric) {
 }
 
 TAlphaColor windowBackground() {
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    return 0xFF000000u | static_cast<TAlphaColor>(GetRValue(face)) << 16 |
-           static_cast<TAlphaColor>(GetGValue(face)) << 8 | GetBValue(face);
+    // A COLORREF is 0x00BBGGRR.
+    const TAlphaColor face = GetSysColor(COLOR_BTNFACE);
+    return 0xFF000000u | (face & 0xFFu) << 16 | (face & 0xFF00u) | (face >> 16 & 0xFFu);
 }
 
 std::string lastErrorText() { return "error " + std::to_string(GetLastError()); }

@@ -146,7 +146,7 @@ TEST(Win32Form, DpiChangeTakesTheSuggestedRectangleAndRelaysTheMemo) {
     EXPECT_RECT(clientRect(shown.Window()), 0, 0, 552, 270);
     EXPECT_RECT(childRect(shown.Edit()), 180, 84, 206, 98);
     EXPECT_EQ(shown.Form.Peer()->Scale(), 1.5f);
-    EXPECT_NEAR(fontHeight(shown.Edit()), fontAt96 * 3 / 2, 1) << "the memo's font is remade for 144 DPI";
+    EXPECT_NEAR(fontHeight(shown.Edit()), fontAt96 * 1.5, 1) << "the memo's font is remade for 144 DPI";
     // The scene keeps its logical size.
     EXPECT_FLOAT_EQ(shown.Form.Canvas()->Width(), 368);
     EXPECT_FLOAT_EQ(shown.Form.Canvas()->Height(), 180);
