@@ -54,6 +54,19 @@ else()
                   OUTPUT_VARIABLE ZANTEREL_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
                   COMMAND_ERROR_IS_FATAL ANY)
   set(zanterel_deb_dir ${CMAKE_BINARY_DIR}/debian)
+  # The machine-readable copyright names the licence as Debian's copyright format does
+  # (it calls MIT "Expat") and carries LICENSE's text below the copyright line, each line
+  # indented by a space and an empty one written " .".
+  if(ZANTEREL_LICENSE STREQUAL "MIT")
+    set(ZANTEREL_DEB_LICENSE Expat)
+  else()
+    set(ZANTEREL_DEB_LICENSE ${ZANTEREL_LICENSE})
+  endif()
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE zanterel_license_text)
+  string(REGEX REPLACE "^.*Copyright \\(c\\)[^\n]*\n\n" "" zanterel_license_text "${zanterel_license_text}")
+  string(STRIP "${zanterel_license_text}" zanterel_license_text)
+  string(REPLACE "\n\n" "\n.\n" zanterel_license_text "${zanterel_license_text}")
+  string(REPLACE "\n" "\n " ZANTEREL_DEB_LICENSE_TEXT " ${zanterel_license_text}")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${zanterel_deb_dir}/copyright @ONLY)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${zanterel_deb_dir}/changelog @ONLY)
   execute_process(COMMAND gzip -9nc ${zanterel_deb_dir}/changelog
