@@ -71,7 +71,12 @@ else()
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${zanterel_deb_dir}/changelog @ONLY)
   execute_process(COMMAND gzip -9nc ${zanterel_deb_dir}/changelog
                   OUTPUT_FILE ${zanterel_deb_dir}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+  # The notices of the libraries in the Windows build travel with every package; Debian
+  # compresses documents over 4 kB.
+  execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES
+                  OUTPUT_FILE ${zanterel_deb_dir}/THIRD-PARTY-NOTICES.gz COMMAND_ERROR_IS_FATAL ANY)
   install(FILES ${zanterel_deb_dir}/copyright ${zanterel_deb_dir}/changelog.gz
+                ${zanterel_deb_dir}/THIRD-PARTY-NOTICES.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${zanterel_deb_name})
 
   include(CPack)
@@ -87,6 +92,14 @@ if(BUILD_TESTING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   if(WIN32)
     add_test(NAME package_zip COMMAND ${zanterel_package_check} zip ${zanterel_package_args})
     set_tests_properties(package_zip PROPERTIES LABELS package)
+    # The shipped 32-bit executable's notices name every library its link used (the map
+    # written by resources/CMakeLists.txt), with Debian's current copyright texts.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      add_test(NAME third_party_notices
+        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/package/notices.py --map ${ZANTEREL_LINK_MAP}
+                --ours ${PROJECT_BINARY_DIR} --ours ${PROJECT_SOURCE_DIR} --check ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES)
+      set_tests_properties(third_party_notices PROPERTIES LABELS package)
+    endif()
   else()
     list(APPEND zanterel_package_args
          --name ${CPACK_DEBIAN_PACKAGE_NAME} --id ${ZANTEREL_ID} --homepage ${ZANTEREL_HOMEPAGE})
