@@ -25,6 +25,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINDOWS_TESTS = os.path.join(HERE, "..", "e2e", "windows")
+sys.path.insert(0, HERE)
 sys.path.insert(0, WINDOWS_TESTS)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e", "linux"))
 import test_zanterel_wine  # noqa: E402
