@@ -9,7 +9,7 @@ deb contents  dpkg-deb -c: the files, their owners and modes; dpkg-deb -f: the c
               fields, Depends computed from the executable's libraries.
 deb lintian   lintian finds no error and no warning that is not overridden.
 deb installs  dpkg installs it into a throwaway root (its own database, no chroot, no
-              mirror), apt resolves its Depends on this system, the installed Zanterel
+              mirror), apt resolves its Depends on this system, the installed zanterel
               opens its window on a private X server and closes, and dpkg removes it
               without a trace.
 zip           cpack -G ZIP; the archive holds Zanterel.exe, LICENSE.txt and
@@ -67,11 +67,11 @@ def expected_files(args):
     share = "/usr/share"
     icons = [f"{share}/icons/hicolor/{s}x{s}/apps/{args.id}.png" for s in ICON_SIZES]
     return {
-        "/usr/bin/Zanterel": "-rwxr-xr-x",
+        "/usr/bin/zanterel": "-rwxr-xr-x",
         f"{share}/applications/{args.id}.desktop": "-rw-r--r--",
         f"{share}/metainfo/{args.id}.metainfo.xml": "-rw-r--r--",
         f"{share}/icons/hicolor/scalable/apps/{args.id}.svg": "-rw-r--r--",
-        f"{share}/man/man1/Zanterel.1.gz": "-rw-r--r--",
+        f"{share}/man/man1/zanterel.1.gz": "-rw-r--r--",
         f"{share}/doc/{args.name}/copyright": "-rw-r--r--",
         f"{share}/doc/{args.name}/changelog.gz": "-rw-r--r--",
         f"{share}/doc/{args.name}/THIRD-PARTY-NOTICES.gz": "-rw-r--r--",
@@ -182,7 +182,7 @@ def deb_installs(args):
     print("ok: apt resolves its Depends on this system")
 
     screenshot = os.path.join(args.out, "installed-window.png")
-    done = subprocess.run(["/usr/bin/python3", XSESSION, "show", root + "/usr/bin/Zanterel",
+    done = subprocess.run(["/usr/bin/python3", XSESSION, "show", root + "/usr/bin/zanterel",
                            "--screenshot", screenshot], capture_output=True, text=True, timeout=120)
     if done.returncode != 0:
         raise Failure(f"the installed Zanterel did not open and close its window "
