@@ -1,6 +1,7 @@
 # How Zanterel is packaged with CPack (`cpack` in the build folder): a Debian package on
-# Linux, a portable .zip holding Zanterel.exe on Windows. Name, version, description and
-# homepage come from the project; the files are those the install rules put in place.
+# Linux; on Windows a portable .zip and a per-user installer, both holding Zanterel.exe,
+# LICENSE.txt and THIRD-PARTY-NOTICES.txt. Name, version, description, homepage, licence
+# and copyright come from the project; the files are those the install rules put in place.
 if(NOT TARGET Zanterel)
   return()
 endif()
