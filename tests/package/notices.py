@@ -65,8 +65,11 @@ def used_files(map_path):
     """The archives with a member in the link and the object files it loaded, as
     normalised paths, from a GNU ld map."""
     used = set()
-    with open(map_path, encoding="utf-8", errors="replace") as f:
-        text = f.read()
+    try:
+        with open(map_path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError as e:
+        raise Failure(f"cannot read the linker's map ({e}); linking Zanterel.exe writes it")
     if not text.startswith("Archive member included"):
         raise Failure(f"{map_path}: not a GNU ld map (expected it to start with 'Archive member included')")
     members, _, rest = text.partition("\nDiscarded input sections")
