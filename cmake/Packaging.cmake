@@ -1,6 +1,7 @@
 # How Zanterel is packaged with CPack (`cpack` in the build folder): a Debian package on
-# Linux, a portable .zip holding Zanterel.exe on Windows. Name, version, description and
-# homepage come from the project; the files are those the install rules put in place.
+# Linux; on Windows a portable .zip and a per-user installer, both holding Zanterel.exe,
+# LICENSE.txt and THIRD-PARTY-NOTICES.txt. Name, version, description, homepage, licence
+# and copyright come from the project; the files are those the install rules put in place.
 if(NOT TARGET Zanterel)
   return()
 endif()
@@ -14,12 +15,24 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "${ZANTEREL_HOMEPAGE}")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  # The portable .zip and the installer, <name>-<version>-win32.exe, made with Debian's
+  # nsis from cmake/NSIS.template.in: a per-user installer of the same files.
+  set(CPACK_GENERATOR ZIP NSIS)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+    set(CPACK_ZANTEREL_NSIS_TARGET "Target amd64-unicode")
   else()
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32)
+    set(CPACK_ZANTEREL_NSIS_TARGET "Target x86-unicode")
   endif()
+  set(CPACK_NSIS_PACKAGE_NAME ${PROJECT_NAME})
+  set(CPACK_NSIS_DISPLAY_NAME ${PROJECT_NAME})
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/Zanterel.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/Zanterel.ico)
+  set(CPACK_ZANTEREL_EXECUTABLE ${PROJECT_NAME}.exe)
+  set(CPACK_ZANTEREL_COPYRIGHT "Copyright ${ZANTEREL_COPYRIGHT}. ${ZANTEREL_LICENSE} License.")
   include(CPack)
 else()
   include(GNUInstallDirs)
@@ -54,11 +67,29 @@ else()
                   OUTPUT_VARIABLE ZANTEREL_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
                   COMMAND_ERROR_IS_FATAL ANY)
   set(zanterel_deb_dir ${CMAKE_BINARY_DIR}/debian)
+  # The machine-readable copyright names the licence as Debian's copyright format does
+  # (it calls MIT "Expat") and carries LICENSE's text below the copyright line, each line
+  # indented by a space and an empty one written " .".
+  if(ZANTEREL_LICENSE STREQUAL "MIT")
+    set(ZANTEREL_DEB_LICENSE Expat)
+  else()
+    set(ZANTEREL_DEB_LICENSE ${ZANTEREL_LICENSE})
+  endif()
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE zanterel_license_text)
+  string(REGEX REPLACE "^.*Copyright \\(c\\)[^\n]*\n\n" "" zanterel_license_text "${zanterel_license_text}")
+  string(STRIP "${zanterel_license_text}" zanterel_license_text)
+  string(REPLACE "\n\n" "\n.\n" zanterel_license_text "${zanterel_license_text}")
+  string(REPLACE "\n" "\n " ZANTEREL_DEB_LICENSE_TEXT " ${zanterel_license_text}")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${zanterel_deb_dir}/copyright @ONLY)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${zanterel_deb_dir}/changelog @ONLY)
   execute_process(COMMAND gzip -9nc ${zanterel_deb_dir}/changelog
                   OUTPUT_FILE ${zanterel_deb_dir}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+  # The notices of the libraries in the Windows build travel with every package; Debian
+  # compresses documents over 4 kB.
+  execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES
+                  OUTPUT_FILE ${zanterel_deb_dir}/THIRD-PARTY-NOTICES.gz COMMAND_ERROR_IS_FATAL ANY)
   install(FILES ${zanterel_deb_dir}/copyright ${zanterel_deb_dir}/changelog.gz
+                ${zanterel_deb_dir}/THIRD-PARTY-NOTICES.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${zanterel_deb_name})
 
   include(CPack)
@@ -74,6 +105,14 @@ if(BUILD_TESTING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   if(WIN32)
     add_test(NAME package_zip COMMAND ${zanterel_package_check} zip ${zanterel_package_args})
     set_tests_properties(package_zip PROPERTIES LABELS package)
+    # The shipped 32-bit executable's notices name every library its link used (the map
+    # written by resources/CMakeLists.txt), with Debian's current copyright texts.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      add_test(NAME third_party_notices
+        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/package/notices.py --map ${ZANTEREL_LINK_MAP}
+                --ours ${PROJECT_BINARY_DIR} --ours ${PROJECT_SOURCE_DIR} --check ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES)
+      set_tests_properties(third_party_notices PROPERTIES LABELS package)
+    endif()
   else()
     list(APPEND zanterel_package_args
          --name ${CPACK_DEBIAN_PACKAGE_NAME} --id ${ZANTEREL_ID} --homepage ${ZANTEREL_HOMEPAGE})

@@ -1,6 +1,7 @@
 # Installs a build into a scratch root and checks the desktop integration there, where a
 # menu or software centre would look for it. Run by CTest with -P and these variables:
-# BUILD_DIR, ROOT (scratch folder, emptied first), ID (the identifier), ICON_SIZES.
+# BUILD_DIR, ROOT (scratch folder, emptied first), ID (the identifier), COMMAND (the
+# program's file name), ICON_SIZES.
 
 file(REMOVE_RECURSE ${ROOT})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${ROOT}/usr
@@ -9,8 +10,8 @@ if(failed)
   message(FATAL_ERROR "cmake --install ${BUILD_DIR} --prefix ${ROOT}/usr failed")
 endif()
 
-set(expected bin/Zanterel share/applications/${ID}.desktop share/metainfo/${ID}.metainfo.xml
-    share/icons/hicolor/scalable/apps/${ID}.svg share/man/man1/Zanterel.1.gz)
+set(expected bin/${COMMAND} share/applications/${ID}.desktop share/metainfo/${ID}.metainfo.xml
+    share/icons/hicolor/scalable/apps/${ID}.svg share/man/man1/${COMMAND}.1.gz)
 foreach(size IN LISTS ICON_SIZES)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${ID}.png)
 endforeach()

@@ -79,7 +79,7 @@ rm -f "$micro_json"
 echo "=== start-up on Linux ($runs runs each, interleaved)"
 timeout 600 "$python" bench/startup/startup.py --runs "$runs" --baseline qt \
   --title "## Start-up on Linux (Xvfb), against the same window in Qt 6 Widgets and in bare Xlib" \
-  zanterel="$linux/Zanterel" \
+  zanterel="$linux/zanterel" \
   qt="$linux/bench/baselines/qt/baseline_qt" \
   xlib="$linux/bench/baselines/xlib/baseline_xlib" | tee -a "$results"
 

@@ -85,7 +85,7 @@ LINUX_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth x11-util
 # What its tests need besides.
 LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick python3-xlib
                      clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev lintian fakeroot locales)
-# The Windows cross builds and Wine.
+# The Windows cross builds, their installer (nsis) and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
-                  binutils-mingw-w64-x86-64 googletest python3-pefile)
+                  binutils-mingw-w64-x86-64 googletest python3-pefile nsis)
 WINE_PACKAGES=(wine wine64 wine32:i386)

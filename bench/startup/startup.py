@@ -17,7 +17,7 @@ The programs run interleaved, A B C, B C A, C A B, ..., after unrecorded
 warm-up runs, so that slow drifts of the machine fall on all of them alike. Each is compared
 with the baseline pair by pair: the ratio of round i is A_i / baseline_i.
 
-    startup.py --runs 20 --baseline qt zanterel=build/Zanterel qt=build/baseline_qt
+    startup.py --runs 20 --baseline qt zanterel=build/zanterel qt=build/baseline_qt
 """
 
 import argparse

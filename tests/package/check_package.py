@@ -9,14 +9,16 @@ deb contents  dpkg-deb -c: the files, their owners and modes; dpkg-deb -f: the c
               fields, Depends computed from the executable's libraries.
 deb lintian   lintian finds no error and no warning that is not overridden.
 deb installs  dpkg installs it into a throwaway root (its own database, no chroot, no
-              mirror), apt resolves its Depends on this system, the installed Zanterel
+              mirror), apt resolves its Depends on this system, the installed zanterel
               opens its window on a private X server and closes, and dpkg removes it
               without a trace.
-zip           cpack -G ZIP; the archive holds Zanterel.exe in one folder, and nothing else.
+zip           cpack -G ZIP; the archive holds Zanterel.exe, LICENSE.txt and
+              THIRD-PARTY-NOTICES.txt in one folder, and nothing else.
 """
 
 import argparse
 import glob
+import gzip
 import os
 import re
 import shutil
@@ -26,6 +28,9 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 XSESSION = os.path.join(HERE, "..", "e2e", "linux", "xsession.py")
+SOURCE = os.path.join(HERE, "..", "..")
+# What a Windows package installs, in one folder.
+WINDOWS_FILES = ("Zanterel.exe", "LICENSE.txt", "THIRD-PARTY-NOTICES.txt")
 ICON_SIZES = (16, 24, 32, 48, 64, 256)
 # What the executable needs directly, each named by the package that carries the library.
 DIRECT_LIBRARIES = ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6")
@@ -62,13 +67,14 @@ def expected_files(args):
     share = "/usr/share"
     icons = [f"{share}/icons/hicolor/{s}x{s}/apps/{args.id}.png" for s in ICON_SIZES]
     return {
-        "/usr/bin/Zanterel": "-rwxr-xr-x",
+        "/usr/bin/zanterel": "-rwxr-xr-x",
         f"{share}/applications/{args.id}.desktop": "-rw-r--r--",
         f"{share}/metainfo/{args.id}.metainfo.xml": "-rw-r--r--",
         f"{share}/icons/hicolor/scalable/apps/{args.id}.svg": "-rw-r--r--",
-        f"{share}/man/man1/Zanterel.1.gz": "-rw-r--r--",
+        f"{share}/man/man1/zanterel.1.gz": "-rw-r--r--",
         f"{share}/doc/{args.name}/copyright": "-rw-r--r--",
         f"{share}/doc/{args.name}/changelog.gz": "-rw-r--r--",
+        f"{share}/doc/{args.name}/THIRD-PARTY-NOTICES.gz": "-rw-r--r--",
         **{icon: "-rw-r--r--" for icon in icons},
     }
 
@@ -163,6 +169,10 @@ def deb_installs(args):
                or not os.path.isfile(root + path)]
     if missing:
         raise Failure(f"dpkg --root installed {deb} without: {missing}")
+    with gzip.open(f"{root}/usr/share/doc/{args.name}/THIRD-PARTY-NOTICES.gz") as f, \
+            open(os.path.join(SOURCE, "THIRD-PARTY-NOTICES"), "rb") as source:
+        if f.read() != source.read():
+            raise Failure("the installed THIRD-PARTY-NOTICES.gz differs from THIRD-PARTY-NOTICES in the source tree")
     print(f"ok: dpkg installed {args.name} into {root}")
 
     plan = run("apt-get", "install", "--simulate", "--no-install-recommends", "-o", "Debug::NoLocking=1",
@@ -172,7 +182,7 @@ def deb_installs(args):
     print("ok: apt resolves its Depends on this system")
 
     screenshot = os.path.join(args.out, "installed-window.png")
-    done = subprocess.run(["/usr/bin/python3", XSESSION, "show", root + "/usr/bin/Zanterel",
+    done = subprocess.run(["/usr/bin/python3", XSESSION, "show", root + "/usr/bin/zanterel",
                            "--screenshot", screenshot], capture_output=True, text=True, timeout=120)
     if done.returncode != 0:
         raise Failure(f"the installed Zanterel did not open and close its window "
@@ -196,12 +206,22 @@ def zip_check(args):
     with zipfile.ZipFile(made) as archive:
         files = [name for name in archive.namelist() if not name.endswith("/")]
         # One folder, named like the archive, so that unpacking makes no mess.
-        expected = [os.path.basename(made).removesuffix(".zip") + "/Zanterel.exe"]
-        if files != expected:
-            raise Failure(f"{made}: expected the files {expected}, found {files}")
-        if archive.read(expected[0])[:2] != b"MZ":
-            raise Failure(f"{made}: {expected[0]} is not a Windows executable")
-    print(f"ok: {os.path.basename(made)} holds {expected[0]} and nothing else")
+        folder = os.path.basename(made).removesuffix(".zip")
+        expected = sorted(f"{folder}/{name}" for name in WINDOWS_FILES)
+        if sorted(files) != expected:
+            raise Failure(f"{made}: expected the files {expected}, found {sorted(files)}")
+        if archive.read(f"{folder}/Zanterel.exe")[:2] != b"MZ":
+            raise Failure(f"{made}: {folder}/Zanterel.exe is not a Windows executable")
+        check_texts(made, {name: archive.read(f"{folder}/{name}") for name in WINDOWS_FILES})
+    print(f"ok: {os.path.basename(made)} holds {', '.join(expected)} and nothing else")
+
+
+def check_texts(where, read):
+    """The licence and the notices in a Windows package are the source tree's."""
+    for name, source in (("LICENSE.txt", "LICENSE"), ("THIRD-PARTY-NOTICES.txt", "THIRD-PARTY-NOTICES")):
+        with open(os.path.join(SOURCE, source), "rb") as f:
+            if read[name] != f.read():
+                raise Failure(f"{where}: {name} differs from {source} in the source tree")
 
 
 def main():

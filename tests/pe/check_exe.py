@@ -4,7 +4,8 @@ the TFORM1 form description and the DLLs it imports.
 
 Run with Debian's Python, which has python3-pefile:
   /usr/bin/python3 check_exe.py Zanterel.exe --form Unit1.form --name Zanterel \
-      --version 1.0.0.0 --id org.zanterel.Zanterel --machine x86
+      --version 1.0.0.0 --id org.zanterel.Zanterel --machine x86 \
+      --copyright "Copyright 2026 The Zanterel developers. MIT License."
 Prints every failed check (what, expected, found) and exits 1 if there was any.
 """
 
@@ -119,7 +120,8 @@ def checkVersion(pe, args, report):
                 translations += [int(v, 16) for v in var.entry.get(b"Translation", "").split()]
     report.expect("version string tables", sorted(tables), ["040904E4"])
     wantedStrings = {"FileDescription": args.name, "FileVersion": args.version, "ProgramID": args.id,
-                     "ProductName": args.name, "ProductVersion": args.version}
+                     "ProductName": args.name, "ProductVersion": args.version,
+                     "LegalCopyright": args.copyright}
     strings = tables.get("040904E4", {})
     for key in sorted(set(wantedStrings) | set(strings)):
         report.expect(f"version string {key}", strings.get(key), wantedStrings.get(key))
@@ -247,6 +249,7 @@ def parseArgs(argv):
     parser.add_argument("--name", required=True, help="the program's name")
     parser.add_argument("--version", required=True, help="its four-part version, like 1.0.0.0")
     parser.add_argument("--id", required=True, help="its reverse-domain identifier")
+    parser.add_argument("--copyright", required=True, help="the version block's LegalCopyright")
     parser.add_argument("--machine", required=True, choices=sorted(MACHINES))
     args = parser.parse_args(argv)
     if len(args.version.split(".")) != 4 or not all(p.isdigit() for p in args.version.split(".")):

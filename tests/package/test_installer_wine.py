@@ -1,0 +1,241 @@
+#!/usr/bin/python3
+"""Builds Zanterel's Windows installer with cpack and uses it under Wine as a person would.
+
+    test_installer_wine.py --arch ARCH --prefix DIR --cpack CPACK --config CPackConfig.cmake
+                           --out DIR --version VERSION --probe probe.exe
+
+In the build's Wine prefix (made once per build folder, shared with the other Wine
+tests): the installer runs silently (/S) without administrator rights; the files land
+in the user's programs folder, with a Start-menu shortcut and the uninstaller
+registered under the user's Uninstall key (display name, version, publisher, icon,
+size); the installed Zanterel.exe passes the end-to-end window check; the uninstaller
+named in the registry runs silently; and afterwards no file of Zanterel's and no
+registry key of its own is left. Exits 77 (skipped) when this machine cannot run the
+architecture.
+"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WINDOWS_TESTS = os.path.join(HERE, "..", "e2e", "windows")
+sys.path.insert(0, HERE)
+sys.path.insert(0, WINDOWS_TESTS)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e", "linux"))
+import test_zanterel_wine  # noqa: E402
+from check_package import WINDOWS_FILES  # noqa: E402
+from wine import Wine, exit_status  # noqa: E402
+from xsession import Session, SessionError, require_tools  # noqa: E402
+
+NAME = "Zanterel"
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall" + "\\" + NAME
+PUBLISHER = "The Zanterel developers"
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(what, got, expected):
+    if got != expected:
+        raise Failure(f"{what}: expected {expected!r}, got {got!r}")
+    print(f"ok: {what}: {got!r}", flush=True)
+
+
+def read_registry(path):
+    """{key: {value name: value}} from a Wine registry file (user.reg, system.reg);
+    strings unescaped, dwords as numbers."""
+    keys, values = {}, None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            m = re.match(r"^\[(.*)\](?: \d+)?$", line)
+            if m:
+                values = keys.setdefault(m.group(1).replace("\\\\", "\\"), {})
+                continue
+            m = re.match(r'^"((?:[^"\\]|\\.)*)"=(.*)$', line)
+            if m and values is not None:
+                name, raw = m.group(1), m.group(2)
+                if raw.startswith('"'):
+                    value = re.sub(r"\\(.)", r"\1", raw[1:-1])
+                elif raw.startswith("dword:"):
+                    value = int(raw[6:], 16)
+                else:
+                    value = raw
+                values[name] = value
+    return keys
+
+
+def registry(wine):
+    """Every key of the prefix, machine and user, by name."""
+    keys = {}
+    for name in ("system.reg", "user.reg"):
+        for key, values in read_registry(os.path.join(wine.prefix, name)).items():
+            keys[f"{name}:{key}"] = values
+    return keys
+
+
+def files(wine):
+    """Every file and folder under drive_c, relative to it."""
+    root = os.path.join(wine.prefix, "drive_c")
+    found = set()
+    for folder, dirs, names in os.walk(root):
+        for name in dirs + names:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def user_folder(wine):
+    """The Wine user's profile folder, as a Linux path."""
+    users = [p for p in glob.glob(os.path.join(wine.prefix, "drive_c", "users", "*"))
+             if os.path.basename(p) != "Public"]
+    if len(users) != 1:
+        raise Failure(f"expected one user's folder in the prefix, found {users}")
+    return users[0]
+
+
+def run_windows(wine, argv, what, timeout):
+    """Runs a Windows program to its end and waits until every process it started has ended."""
+    started = time.monotonic()
+    done = subprocess.run([wine.loader] + argv, env=wine.env(), stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=timeout * wine.slowness)
+    wine.wait_server()
+    if done.returncode != 0:
+        raise Failure(f"{what} ended with status {done.returncode}: "
+                      + done.stderr.decode("utf-8", "replace").strip())
+    print(f"ok: {what} ended with status 0 ({time.monotonic() - started:.1f} s)", flush=True)
+
+
+def build_installer(args):
+    shutil.rmtree(args.out, ignore_errors=True)
+    done = subprocess.run([args.cpack, "-G", "NSIS", "--config", args.config, "-B", args.out],
+                          capture_output=True, text=True)
+    made = glob.glob(os.path.join(args.out, "*.exe"))
+    if done.returncode != 0 or len(made) != 1:
+        raise Failure(f"cpack -G NSIS: expected one installer in {args.out}, found {made}:\n"
+                      f"{done.stdout}{done.stderr}")
+    print("ok: built", made[0], flush=True)
+    return made[0]
+
+
+def check_installed(wine, version):
+    """The files, the shortcut and the uninstall registration; returns the installed
+    program's path."""
+    user = user_folder(wine)
+    folder = os.path.join(user, "AppData", "Local", "Programs", NAME)
+    present = sorted(os.listdir(folder)) if os.path.isdir(folder) else None
+    expect(f"files in {os.path.relpath(folder, wine.prefix)}", present, sorted(WINDOWS_FILES + ("Uninstall.exe",)))
+    shortcut = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
+                            NAME + ".lnk")
+    if not os.path.isfile(shortcut):
+        raise Failure(f"no Start-menu shortcut {os.path.relpath(shortcut, wine.prefix)}")
+    with open(shortcut, "rb") as f:
+        link = f.read()
+    # The link names the program as its target and as its icon, in ANSI or UTF-16.
+    target = "\\Programs\\" + NAME + "\\" + NAME + ".exe"
+    if target.encode("latin-1") not in link and target.encode("utf-16-le") not in link:
+        raise Failure(f"the Start-menu shortcut does not point at ...{target}")
+    print(f"ok: the Start-menu shortcut {NAME}.lnk points at ...{target}")
+
+    keys = registry(wine)
+    values = keys.get("user.reg:" + UNINSTALL_KEY)
+    if values is None:
+        raise Failure(f"no key HKCU\\{UNINSTALL_KEY}")
+    machine = [k for k in keys if k.startswith("system.reg:") and k.endswith("\\Uninstall\\" + NAME)]
+    if machine:
+        raise Failure(f"the installer wrote to the machine's registry: {machine}")
+    location = values.get("InstallLocation", "")
+    for name, wanted in (("DisplayName", NAME), ("DisplayVersion", version), ("Publisher", PUBLISHER),
+                         ("DisplayIcon", location + "\\" + NAME + ".exe,0"),
+                         ("UninstallString", f'"{location}\\Uninstall.exe"')):
+        expect(f"HKCU\\...\\Uninstall\\{NAME} {name}", values.get(name), wanted)
+    if not location.lower().endswith("\\appdata\\local\\programs\\" + NAME.lower()):
+        raise Failure(f"InstallLocation: expected the user's programs folder, got {location!r}")
+    size = sum(os.path.getsize(os.path.join(folder, n)) for n in present)
+    estimated = values.get("EstimatedSize")
+    if not isinstance(estimated, int) or abs(estimated - size / 1024) > 4:
+        raise Failure(f"EstimatedSize: expected about {size / 1024:.0f} KiB, got {estimated!r}")
+    print(f"ok: EstimatedSize {estimated} KiB for {size} bytes")
+    return os.path.join(folder, NAME + ".exe")
+
+
+def uninstaller(wine):
+    """The uninstaller's Windows path from the user's Uninstall key, or None."""
+    values = read_registry(os.path.join(wine.prefix, "user.reg")).get(UNINSTALL_KEY)
+    if values is None:
+        return None
+    command = re.fullmatch(r'"([^"]+)"', values.get("UninstallString", ""))
+    if not command:
+        raise Failure(f"UninstallString: expected a quoted path, got {values.get('UninstallString')!r}")
+    return command.group(1)
+
+
+def check_window(args, wine, exe):
+    """The end-to-end window check of test_zanterel_wine.py, on the installed program."""
+    run_args = argparse.Namespace(exe=exe, probe=args.probe, out=args.out, check="window")
+    with Session() as session:
+        try:
+            test_zanterel_wine.check_window(run_args, session, wine, 96)
+        except (test_zanterel_wine.Failure, SessionError):
+            for program in session.programs:
+                print(f"--- output of {program.argv[-1]}:\n{program.output()}", file=sys.stderr)
+            raise
+        finally:
+            for program in session.programs:
+                program.stop()
+            wine.wait_server()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for option in ("--arch", "--prefix", "--cpack", "--config", "--out", "--version", "--probe"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    args.probe, args.out = os.path.abspath(args.probe), os.path.abspath(args.out)
+    wine = Wine(args.arch, args.prefix)
+
+    def checks():
+        require_tools("Xvfb", "xdotool", "xclip")
+        wine.prepare()
+        installer = build_installer(args)
+        # The prefix is shared: a run that failed half-way may have left an installation.
+        leftover = uninstaller(wine)
+        if leftover:
+            print("removing the installation an earlier run left", flush=True)
+            run_windows(wine, [leftover, "/S"], "the uninstaller with /S", 300)
+        files_before, keys_before = files(wine), set(registry(wine))
+        run_windows(wine, ["Z:" + installer.replace("/", "\\"), "/S"], "the installer with /S", 300)
+        try:
+            exe = check_installed(wine, args.version)
+            check_window(args, wine, exe)
+        finally:
+            # Uninstalls also after a failure, so that the prefix stays clean for the
+            # tests after this one.
+            command = uninstaller(wine)
+            if command:
+                run_windows(wine, [command, "/S"], "the uninstaller with /S", 300)
+        # An uninstaller cannot delete itself: it runs from a copy in the user's Temp
+        # folder, which Windows deletes at the next restart. So restart.
+        run_windows(wine, ["wineboot", "-r"], "a restart of Windows (wineboot -r)", 120)
+        root = os.path.join(wine.prefix, "drive_c")
+        new = files(wine) - files_before
+        left_files = sorted(p for p in new if NAME.lower() in p.lower()
+                            or not os.path.isdir(os.path.join(root, p)))
+        # Keys Wine makes on its own as programs run are not the installer's.
+        new_keys = set(registry(wine)) - keys_before
+        left_keys = sorted(k for k in new_keys if NAME.lower() in k.lower())
+        if left_files or left_keys:
+            raise Failure(f"left after uninstalling and a restart: files {left_files}, registry keys {left_keys}")
+        print(f"ok: after uninstalling and a restart no file and no registry key of {NAME}'s is left"
+              + (f" (empty folders left: {', '.join(sorted(new))})" if new else ""))
+    return exit_status(args.arch, checks, (Failure, test_zanterel_wine.Failure, SessionError))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
