@@ -11,7 +11,8 @@ namespace framework::win32 {
 namespace {
 
 // With ES_AUTOHSCROLL a line does not wrap: it runs on past the right edge,
-// and the control scrolls to the caret both ways.
+// and the control scrolls to the caret both ways. Both scroll bars are made,
+// so that the control keeps their ranges; fitScrollBars shows the ones needed.
 constexpr DWORD EditStyle = WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
                             ES_WANTRETURN | ES_NOHIDESEL;
 constexpr WPARAM CtrlA = 0x01;  // the character Ctrl+A types
@@ -23,6 +24,7 @@ TWin32MemoPeer::TWin32MemoPeer(TWin32Platform& APlatform, TControl& AControl, TW
     // Zero lifts the default limit of 32K characters to the largest there is.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
     useFontFor(parent_.Dpi());  // may raise: the base then destroys the control
+    fitScrollBars();
     listen();
 }
 
@@ -43,11 +45,31 @@ void TWin32MemoPeer::SetText(std::string_view Text) {
     settingText_ = true;
     SetWindowTextW(Handle(), toControlText(Text).c_str());
     settingText_ = false;
+    fitScrollBars();
 }
 
 void TWin32MemoPeer::SetBounds(const TRect& Bounds) {
     if (parent_.Dpi() != fontDpi_) useFontFor(parent_.Dpi());
     TWin32ControlPeer::SetBounds(Bounds);
+    fitScrollBars();
+}
+
+void TWin32MemoPeer::fitScrollBars() {
+    // The edit control keeps its scroll bars' ranges but shows a bar it does
+    // not need, disabled. Shown only as the text needs them, as the memo's
+    // are everywhere. Hiding one gives its room back to the text, which can
+    // make the other one needed: so twice.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const int bar : {SB_VERT, SB_HORZ}) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_RANGE | SIF_PAGE;
+            const bool needed = GetScrollInfo(Handle(), bar, &info) != FALSE &&
+                                info.nMax - info.nMin + 1 > static_cast<int>(info.nPage) && info.nMax > info.nMin;
+            const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
+            const bool shown = (style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+            if (needed != shown) ShowScrollBar(Handle(), bar, needed ? TRUE : FALSE);
+        }
 }
 
 void TWin32MemoPeer::useFontFor(UINT Dpi) {
@@ -73,6 +95,7 @@ bool TWin32MemoPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM, LRESULT&
             Result = 0;
             return true;
         case ReflectedCommand:
+            if (HIWORD(WParam) == EN_UPDATE) fitScrollBars();
             if (HIWORD(WParam) == EN_CHANGE && !settingText_)
                 CallGuarded(platform_, &control_, [this] { control_.PeerTextChanged(); });
             Result = 0;

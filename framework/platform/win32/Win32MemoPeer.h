@@ -1,6 +1,6 @@
 // TWin32MemoPeer: a memo's view on Windows, the native multi-line edit
 // control, in the system's message font for its window's DPI. Lines do not
-// wrap; the control scrolls both ways.
+// wrap; the scroll bars show as the text needs them.
 #pragma once
 
 #include "Win32ControlPeer.h"
@@ -23,6 +23,8 @@ protected:
 
 private:
     void useFontFor(UINT Dpi);
+    // Shows each scroll bar when the text needs it, and only then.
+    void fitScrollBars();
 
     HFONT font_ = nullptr;
     UINT fontDpi_ = 0;

@@ -252,6 +252,40 @@ TEST(Win32Memo, HoldsMoreThanThe32KDefault) {
     EXPECT_EQ(shown.Memo->Text().size(), text.size());
 }
 
+struct TScrollCase {
+    const char* Name;
+    std::string Text;
+    bool Vertical, Horizontal;
+};
+
+class Win32MemoScrollBars : public ::testing::TestWithParam<TScrollCase> {};
+
+// The memo's scroll bars show as its text needs them, and go when it no
+// longer does; a long line does not wrap, it needs the horizontal bar.
+TEST_P(Win32MemoScrollBars, ShowAsTheTextNeedsThem) {
+    const TScrollCase& c = GetParam();
+    TShownForm shown;
+    const auto bars = [&] {
+        const LONG style = GetWindowLongW(shown.Edit(), GWL_STYLE);
+        return std::pair{(style & WS_VSCROLL) != 0, (style & WS_HSCROLL) != 0};
+    };
+    EXPECT_EQ(bars(), std::pair(false, false)) << "an empty memo shows no scroll bar";
+    shown.Memo->SetText(c.Text);
+    EXPECT_EQ(bars(), std::pair(c.Vertical, c.Horizontal)) << "vertical, horizontal";
+    EXPECT_EQ(SendMessageW(shown.Edit(), EM_GETLINECOUNT, 0, 0), static_cast<LRESULT>(shown.Memo->Lines().size()))
+        << "no line wraps";
+    shown.Memo->SetText("");
+    EXPECT_EQ(bars(), std::pair(false, false)) << "emptied again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Win32MemoScrollBars,
+                         ::testing::Values(TScrollCase{"OneShortLine", "123", false, false},
+                                           TScrollCase{"ManyLines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10", true, false},
+                                           TScrollCase{"OneLongLine", std::string(80, 'w'), false, true},
+                                           TScrollCase{"Both", "1\n2\n3\n4\n5\n6\n7\n8\n" + std::string(80, 'w'), true,
+                                                       true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(Win32Memo, CtrlASelectsAllTheText) {
     TShownForm shown;
     shown.Memo->SetText("one\ntwo");
