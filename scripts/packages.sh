@@ -68,8 +68,8 @@ ensure_backports_qemu() {
   local codename version
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
   version=$(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null || true)
-  case "$version" in
-    1[0-9]:* | [1-9][0-9].*) return 0 ;;
+  case "${version#*:}" in  # without the epoch: 1:10.0.2+ds-... is 10.0.2
+    [1-9][0-9].*) return 0 ;;
   esac
   ensure_backports || return 1
   if [ -z "${ZANTEREL_APT_UPDATED:-}" ]; then
