@@ -35,7 +35,7 @@ BINFMT = "/proc/sys/fs/binfmt_misc"
 ARCHES = {
     # wine loader, WINEARCH, whether it runs emulated, seconds to make a prefix
     "x86_64": ("/usr/lib/wine/wine64", "win64", False, 600),
-    "i686": ("/usr/lib/wine/wine", "win32", True, 1800),
+    "i686": ("/usr/lib/wine/wine", "win32", True, 600),
 }
 
 
@@ -81,9 +81,9 @@ class Wine:
         self.arch = arch
         self.prefix = os.path.abspath(prefix)
         self.loader, self.winearch, self.emulated, self.make_timeout = ARCHES[arch]
-        # Under emulation everything takes tens of times longer.
-        self.slowness = 20 if self.emulated else 1
-        self.shim = os.path.join(os.path.dirname(self.prefix), "trapno_shim.so")
+        # How many times longer everything takes under emulation: what
+        # waits allow for.
+        self.slowness = 5 if self.emulated else 1
 
     def env(self, display=None):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY" and not k.startswith("WINE")}
@@ -94,12 +94,6 @@ class Wine:
             # Without the reservation Wine cannot map its shared user data
             # under qemu.
             env["QEMU_RESERVED_VA"] = "0xf7000000"
-            # Puts back the trap numbers qemu leaves out of signal contexts
-            # (see trapno_shim.c). QEMU_SET_ENV reaches only the emulated
-            # process; the native programs it starts in turn (wineserver)
-            # inherit LD_PRELOAD, and their loader says it ignores the
-            # 32-bit library.
-            env["QEMU_SET_ENV"] = "LD_PRELOAD=" + self.shim
         if display:
             env["DISPLAY"] = display
         return env
@@ -109,18 +103,6 @@ class Wine:
             raise Unavailable(f"{self.loader} is missing (Debian packages wine, wine64, wine32:i386)")
         if self.emulated:
             ensure_i386_emulation()
-            self._build_shim()
-
-    def _build_shim(self):
-        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "trapno_shim.c")
-        if os.path.exists(self.shim) and os.path.getmtime(self.shim) >= os.path.getmtime(source):
-            return
-        os.makedirs(os.path.dirname(self.shim), exist_ok=True)
-        done = subprocess.run(["gcc", "-m32", "-shared", "-fPIC", "-O2", "-Wall", "-o", self.shim, source, "-ldl"],
-                              capture_output=True, text=True)
-        if done.returncode != 0:
-            raise WineError(f"building {source} for i386 failed (Debian package gcc-multilib): "
-                            + done.stderr.strip())
 
     def _run_quietly(self, argv, timeout, display=None):
         done = subprocess.run([self.loader] + argv, env=self.env(display), stdin=subprocess.DEVNULL,
@@ -195,8 +177,7 @@ class Wine:
             if os.path.exists(marker):
                 return
             shutil.rmtree(self.prefix, ignore_errors=True)  # half made by an interrupted run
-            log(f"making the {self.arch} prefix {self.prefix}"
-                + (" under qemu-i386, which takes minutes" if self.emulated else ""))
+            log(f"making the {self.arch} prefix {self.prefix}" + (" under qemu-i386" if self.emulated else ""))
             start = time.monotonic()
             with self._no_i386_emulation():
                 try:
