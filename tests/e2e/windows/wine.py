@@ -15,7 +15,6 @@ run the architecture (CTest reports that as skipped).
 """
 
 import argparse
-import contextlib
 import fcntl
 import os
 import shutil
@@ -138,29 +137,6 @@ class Wine:
         """The DPI Wine reports for the screen, from the next program on."""
         self.set_registry({r"HKEY_CURRENT_USER\Control Panel\Desktop": {"LogPixels": dpi}})
 
-    @contextlib.contextmanager
-    def _no_i386_emulation(self):
-        """For a 64-bit prefix, turns the i386 emulation off while Wine makes
-        it: otherwise wineboot also sets up the prefix's 32-bit side, under
-        emulation, which takes minutes that no 64-bit test needs."""
-        entry = BINFMT + "/qemu-i386"
-        enabled = False
-        if not self.emulated and os.path.exists(entry):
-            with open(entry) as f:
-                enabled = f.readline().strip() == "enabled"
-        if enabled:
-            try:
-                with open(entry, "w") as f:
-                    f.write("0")
-            except OSError:
-                enabled = False  # not ours to change: take the slow way
-        try:
-            yield
-        finally:
-            if enabled:
-                with open(entry, "w") as f:
-                    f.write("1")
-
     def _whole(self):
         system = os.path.join(self.prefix, "drive_c", "windows", "system32")
         return all(os.path.exists(p) for p in (os.path.join(self.prefix, "system.reg"),
@@ -179,16 +155,19 @@ class Wine:
             shutil.rmtree(self.prefix, ignore_errors=True)  # half made by an interrupted run
             log(f"making the {self.arch} prefix {self.prefix}" + (" under qemu-i386" if self.emulated else ""))
             start = time.monotonic()
-            with self._no_i386_emulation():
-                try:
-                    self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
-                except WineError as e:
-                    # Under qemu wineboot's first attempt fails and reports
-                    # it, though the retry that follows makes the prefix: the
-                    # prefix itself says whether it is whole.
-                    if not self._whole():
-                        raise
-                    log(f"wineboot reported a failure, but the prefix is whole ({e})")
+            # A 64-bit prefix gets its 32-bit side too, under emulation where
+            # it is registered: seconds with qemu-user 10. Switching the
+            # emulation off meanwhile would change the whole machine, and a
+            # 32-bit run at the same time would report itself skipped.
+            try:
+                self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
+            except WineError as e:
+                # wineboot may report a failure of one of its steps though
+                # the prefix is made: the prefix itself says whether it is
+                # whole.
+                if not self._whole():
+                    raise
+                log(f"wineboot reported a failure, but the prefix is whole ({e})")
             self.set_registry({
                 # A crashing program ends; no dialog waits for a click.
                 r"HKEY_CURRENT_USER\Software\Wine\WineDbg": {"ShowCrashDialog": 0},
