@@ -88,4 +88,6 @@ LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick 
 # The Windows cross builds and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
                   binutils-mingw-w64-x86-64 googletest python3-pefile)
-WINE_PACKAGES=(wine wine64 wine32:i386)
+# 32-bit Wine's Direct2D draws through OpenGL: Mesa's i386 libraries, which
+# wine32 only recommends.
+WINE_PACKAGES=(wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386)
