@@ -60,10 +60,10 @@ ensure_backports() {
   ZANTEREL_APT_UPDATED=
 }
 
-# qemu-user from backports: bookworm's 7.2 leaves the trap number out of the
-# signal contexts it hands to emulated i386 programs, and 32-bit Wine's
-# services crash on that; 10.x does not. The package is statically linked and
-# takes nothing else from backports.
+# qemu-user from backports: under bookworm's 7.2, 32-bit Wine took 10 to 22
+# minutes to make a prefix and its processes crashed before a window
+# appeared; under 10.x the prefix takes about 25 s and every test runs. The
+# package is statically linked and takes nothing else from backports.
 ensure_backports_qemu() {
   local codename version
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
