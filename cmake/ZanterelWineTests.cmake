@@ -3,16 +3,15 @@
 # test executable runs under Wine through tests/e2e/windows/wine.py, in one
 # Wine prefix per build folder, made on first use and reused.
 #
-# The x86-64 build runs the unit tests under 64-bit Wine. The i686 build runs
-# only the end-to-end test of the product: 32-bit Wine runs here under
-# qemu-user's emulation, far too slowly for a unit test per process.
+# The x86-64 build runs each unit test in a Wine process of its own. The i686
+# build runs under 32-bit Wine on qemu-user's emulation, where each Wine
+# process takes seconds to start: each unit-test executable runs as one test.
 include_guard(GLOBAL)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(ZANTEREL_WINE_ARCH x86_64)
 else()
   set(ZANTEREL_WINE_ARCH i686)
-  set(ZANTEREL_SKIP_UNIT_TESTS ON)
 endif()
 set(ZANTEREL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(ZANTEREL_WINE_SCRIPT ${PROJECT_SOURCE_DIR}/tests/e2e/windows/wine.py)
@@ -28,3 +27,18 @@ endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${ZANTEREL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# The GoogleTest tests of an executable target, run under Wine: on x86-64 one
+# CTest test per GoogleTest test, listed when the tests run; on i686 the whole
+# executable as one CTest test, after the test that makes the prefix, and
+# skipped (77) where this machine cannot run it.
+function(zanterel_wine_gtest target)
+  if(ZANTEREL_WINE_ARCH STREQUAL "x86_64")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 300
+      PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine LABELS wine)
+  else()
+    add_test(NAME ${target}_${ZANTEREL_WINE_ARCH} COMMAND ${target})
+    set_tests_properties(${target}_${ZANTEREL_WINE_ARCH} PROPERTIES
+      FIXTURES_REQUIRED wine_prefix TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK wine LABELS wine)
+  endif()
+endfunction()

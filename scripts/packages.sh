@@ -60,16 +60,16 @@ ensure_backports() {
   ZANTEREL_APT_UPDATED=
 }
 
-# qemu-user from backports: bookworm's 7.2 leaves the trap number out of the
-# signal contexts it hands to emulated i386 programs, and 32-bit Wine's
-# services crash on that; 10.x does not. The package is statically linked and
-# takes nothing else from backports.
+# qemu-user from backports: under bookworm's 7.2, 32-bit Wine took 10 to 22
+# minutes to make a prefix and its processes crashed before a window
+# appeared; under 10.x the prefix takes about 25 s and every test runs. The
+# package is statically linked and takes nothing else from backports.
 ensure_backports_qemu() {
   local codename version
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
   version=$(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null || true)
-  case "$version" in
-    1[0-9]:* | [1-9][0-9].*) return 0 ;;
+  case "${version#*:}" in  # without the epoch: 1:10.0.2+ds-... is 10.0.2
+    [1-9][0-9].*) return 0 ;;
   esac
   ensure_backports || return 1
   if [ -z "${ZANTEREL_APT_UPDATED:-}" ]; then
@@ -88,4 +88,6 @@ LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick 
 # The Windows cross builds, their installer (nsis) and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
                   binutils-mingw-w64-x86-64 googletest python3-pefile nsis)
-WINE_PACKAGES=(wine wine64 wine32:i386)
+# 32-bit Wine's Direct2D draws through OpenGL: Mesa's i386 libraries, which
+# wine32 only recommends.
+WINE_PACKAGES=(wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386)

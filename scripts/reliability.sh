@@ -2,11 +2,12 @@
 # Reproduces RELIABILITY.md: every reliability test in the ordinary Linux
 # build, the whole test suite under AddressSanitizer and UndefinedBehavior-
 # Sanitizer (LeakSanitizer included), a bounded run of the description
-# fuzzer, and the faults and loads of the x86-64 Windows build under Wine.
+# fuzzer, and the faults and loads of both Windows builds under Wine (the
+# shipped i686 one on qemu-user's emulation).
 # Installs the Debian packages it needs.
 #   scripts/reliability.sh [FUZZ_SECONDS]       default 90
 # Build folders: $LINUX_BUILD (build/linux), $ASAN_BUILD (build/linux-asan),
-# $WIN64_BUILD (build/windows-x86_64).
+# $WIN64_BUILD (build/windows-x86_64), $WIN32_BUILD (build/windows-i686).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -16,6 +17,7 @@ ensure_packages "${LINUX_PACKAGES[@]}" "${LINUX_TEST_PACKAGES[@]}" "${WINDOWS_PA
 linux=${LINUX_BUILD:-build/linux}
 asan=${ASAN_BUILD:-build/linux-asan}
 win64=${WIN64_BUILD:-build/windows-x86_64}
+win32=${WIN32_BUILD:-build/windows-i686}
 failed=()
 
 step() {  # step NAME COMMAND...
@@ -38,6 +40,9 @@ step "fuzzing the description reader" scripts/fuzz.sh "${1:-90}"
 if step "build windows-x86_64" build windows-x86_64 "$win64"; then
   # Makes the Wine prefix first (the fixture of these tests), in a minute or so.
   step "faults and loads under Wine" ctest --test-dir "$win64" --output-on-failure -L reliability
+fi
+if step "build windows-i686" build windows-i686 "$win32"; then
+  step "faults and loads under 32-bit Wine, emulated" ctest --test-dir "$win32" --output-on-failure -L reliability
 fi
 
 echo

@@ -102,14 +102,16 @@ def add_to_keyboard(session, chars):
 class MemoWindow:
     """A program started on the session, its window titled title, and the
     memo at box (x, y, width, height within the client area) clicked into.
-    keyboard: the characters beyond ASCII that type() will be asked for."""
+    keyboard: the characters beyond ASCII that type() will be asked for.
+    patience: how many times longer than usual the program may take to
+    answer (an emulated one takes several)."""
 
-    def __init__(self, session, argv, title, box, env, keyboard=""):
-        self.session, self.box = session, box
+    def __init__(self, session, argv, title, box, env, keyboard="", patience=1):
+        self.session, self.box, self.patience = session, box, patience
         self.keyboard = add_to_keyboard(session, keyboard)
         self.program = session.start(argv, **env)
-        self.window = session.wait_window(title, self.program, timeout=60)
-        session.wait_painted(self.window)
+        self.window = session.wait_window(title, self.program, timeout=60 * patience)
+        session.wait_painted(self.window, timeout=30 * patience)
         wx, wy, _, _ = session.geometry(self.window)
         session.run_tool("xdotool", "mousemove", "--sync", str(wx + box[0] + box[2] // 2),
                          str(wy + box[1] + box[3] // 2), "click", "1")
@@ -149,7 +151,7 @@ class MemoWindow:
             got[0] = self.clipboard()
             return got[0] == expected
         try:
-            wait_for(what, probe, timeout, interval=1.0)
+            wait_for(what, probe, timeout * self.patience, interval=1.0)
         except SessionError:
             found = "nothing" if got[0] is None else summary(got[0])
             raise Failure(f"{what}: expected {summary(expected)}, the clipboard held {found}")
@@ -160,17 +162,24 @@ class MemoWindow:
         wx, wy, _, _ = self.session.geometry(self.window)
         return self.session.screenshot(wx + self.box[0], wy + self.box[1], self.box[2], self.box[3])
 
-    def settled_shot(self):
+    def settled_shot(self, moved_from=None, what="the memo to settle"):
         """The memo's pixels once they stop changing, but for the caret's
-        blink: at most one column of the memo's height."""
+        blink: at most one column of the memo's height. With moved_from,
+        only once they differ from it by more than that: a slow program may
+        not have begun to redraw when the first shots are taken. Raises
+        Failure naming what when that does not happen in time."""
         last = [None]
 
         def probe():
             shot = self.shot()
-            steady = last[0] is not None and differing(shot, last[0]) <= self.box[3]
+            moved = moved_from is None or differing(shot, moved_from) > self.box[3]
+            steady = moved and last[0] is not None and differing(shot, last[0]) <= self.box[3]
             last[0] = shot
             return shot if steady else None
-        return wait_for("the memo to settle", probe, 60, interval=0.5)
+        try:
+            return wait_for(what, probe, 60 * self.patience, interval=0.5)
+        except SessionError as e:
+            raise Failure(str(e))
 
     def layout(self):
         """The memo's box within the client area, as the screenshot shows it."""
@@ -180,7 +189,7 @@ class MemoWindow:
     def close(self):
         """Closes the window politely; returns the program's output."""
         self.session.close_politely(self.window)
-        return expect_clean_exit(self.program, 60, 0)
+        return expect_clean_exit(self.program, 60 * self.patience, 0)
 
 
 def run_cases(doc, cases):

@@ -21,7 +21,7 @@ build, no sanitizer report; SUPPRESSIONS is the LeakSanitizer suppression file.
 
 import sys
 
-from memo_session import Failure, MemoWindow, differing, run_cases, wait_for
+from memo_session import Failure, MemoWindow, run_cases, wait_for
 
 TITLE = "Form1"
 MEMO = (120, 56, 137, 65)  # x, y, width, height within the client area
@@ -48,13 +48,10 @@ def lines_10000(start):
     memo.expect_text(text, "10,000 lines pasted come back whole")
     bottom = memo.settled_shot()
     memo.keys("ctrl+Home")
-    top = memo.settled_shot()
-    # A difference of no more than one column of pixels is the caret's blink.
-    if differing(top, bottom) <= MEMO[3]:
-        raise Failure("Ctrl+Home did not scroll the view from the last line to the first")
+    # Moved: more than one column of pixels differs (one is the caret's blink).
+    top = memo.settled_shot(moved_from=bottom, what="Ctrl+Home to scroll the view from the last line to the first")
     memo.keys("ctrl+End")
-    if differing(memo.settled_shot(), top) <= MEMO[3]:
-        raise Failure("Ctrl+End did not scroll the view from the first line to the last")
+    memo.settled_shot(moved_from=top, what="Ctrl+End to scroll the view from the first line to the last")
     print("ok: Ctrl+Home and Ctrl+End scroll between the first and the last of 10,000 lines")
     memo.type("END")
     memo.expect_text(text + "END", "typing after Ctrl+End lands at the end")

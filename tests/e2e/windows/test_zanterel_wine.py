@@ -107,9 +107,11 @@ class Run:
         self.session.run_tool("xdotool", "mousemove", "--sync", str(x + memo[0] + memo[2] // 2),
                               str(y + memo[1] + memo[3] // 2), "click", "1")
         time.sleep(0.5 * self.slow)
-        delay = str(100 * self.slow)
-        self.session.run_tool("xdotool", "type", "--delay", delay, "hello", timeout=60 * self.slow)
-        self.session.run_tool("xdotool", "key", "--delay", delay, "ctrl+a", "ctrl+c", timeout=60 * self.slow)
+        # The same pace however slowly Wine runs: X queues the events, and
+        # xdotool holds each key down for half the delay, so a longer one
+        # would have the server repeat the key.
+        self.session.run_tool("xdotool", "type", "--delay", "100", "hello", timeout=60)
+        self.session.run_tool("xdotool", "key", "--delay", "100", "ctrl+a", "ctrl+c", timeout=60)
         clip = [None]
 
         def probe():

@@ -15,7 +15,6 @@ run the architecture (CTest reports that as skipped).
 """
 
 import argparse
-import contextlib
 import fcntl
 import os
 import shutil
@@ -35,7 +34,7 @@ BINFMT = "/proc/sys/fs/binfmt_misc"
 ARCHES = {
     # wine loader, WINEARCH, whether it runs emulated, seconds to make a prefix
     "x86_64": ("/usr/lib/wine/wine64", "win64", False, 600),
-    "i686": ("/usr/lib/wine/wine", "win32", True, 1800),
+    "i686": ("/usr/lib/wine/wine", "win32", True, 600),
 }
 
 
@@ -81,9 +80,9 @@ class Wine:
         self.arch = arch
         self.prefix = os.path.abspath(prefix)
         self.loader, self.winearch, self.emulated, self.make_timeout = ARCHES[arch]
-        # Under emulation everything takes tens of times longer.
-        self.slowness = 20 if self.emulated else 1
-        self.shim = os.path.join(os.path.dirname(self.prefix), "trapno_shim.so")
+        # How many times longer everything takes under emulation: what
+        # waits allow for.
+        self.slowness = 5 if self.emulated else 1
 
     def env(self, display=None):
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY" and not k.startswith("WINE")}
@@ -94,12 +93,6 @@ class Wine:
             # Without the reservation Wine cannot map its shared user data
             # under qemu.
             env["QEMU_RESERVED_VA"] = "0xf7000000"
-            # Puts back the trap numbers qemu leaves out of signal contexts
-            # (see trapno_shim.c). QEMU_SET_ENV reaches only the emulated
-            # process; the native programs it starts in turn (wineserver)
-            # inherit LD_PRELOAD, and their loader says it ignores the
-            # 32-bit library.
-            env["QEMU_SET_ENV"] = "LD_PRELOAD=" + self.shim
         if display:
             env["DISPLAY"] = display
         return env
@@ -109,18 +102,6 @@ class Wine:
             raise Unavailable(f"{self.loader} is missing (Debian packages wine, wine64, wine32:i386)")
         if self.emulated:
             ensure_i386_emulation()
-            self._build_shim()
-
-    def _build_shim(self):
-        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "trapno_shim.c")
-        if os.path.exists(self.shim) and os.path.getmtime(self.shim) >= os.path.getmtime(source):
-            return
-        os.makedirs(os.path.dirname(self.shim), exist_ok=True)
-        done = subprocess.run(["gcc", "-m32", "-shared", "-fPIC", "-O2", "-Wall", "-o", self.shim, source, "-ldl"],
-                              capture_output=True, text=True)
-        if done.returncode != 0:
-            raise WineError(f"building {source} for i386 failed (Debian package gcc-multilib): "
-                            + done.stderr.strip())
 
     def _run_quietly(self, argv, timeout, display=None):
         done = subprocess.run([self.loader] + argv, env=self.env(display), stdin=subprocess.DEVNULL,
@@ -156,29 +137,6 @@ class Wine:
         """The DPI Wine reports for the screen, from the next program on."""
         self.set_registry({r"HKEY_CURRENT_USER\Control Panel\Desktop": {"LogPixels": dpi}})
 
-    @contextlib.contextmanager
-    def _no_i386_emulation(self):
-        """For a 64-bit prefix, turns the i386 emulation off while Wine makes
-        it: otherwise wineboot also sets up the prefix's 32-bit side, under
-        emulation, which takes minutes that no 64-bit test needs."""
-        entry = BINFMT + "/qemu-i386"
-        enabled = False
-        if not self.emulated and os.path.exists(entry):
-            with open(entry) as f:
-                enabled = f.readline().strip() == "enabled"
-        if enabled:
-            try:
-                with open(entry, "w") as f:
-                    f.write("0")
-            except OSError:
-                enabled = False  # not ours to change: take the slow way
-        try:
-            yield
-        finally:
-            if enabled:
-                with open(entry, "w") as f:
-                    f.write("1")
-
     def _whole(self):
         system = os.path.join(self.prefix, "drive_c", "windows", "system32")
         return all(os.path.exists(p) for p in (os.path.join(self.prefix, "system.reg"),
@@ -195,19 +153,21 @@ class Wine:
             if os.path.exists(marker):
                 return
             shutil.rmtree(self.prefix, ignore_errors=True)  # half made by an interrupted run
-            log(f"making the {self.arch} prefix {self.prefix}"
-                + (" under qemu-i386, which takes minutes" if self.emulated else ""))
+            log(f"making the {self.arch} prefix {self.prefix}" + (" under qemu-i386" if self.emulated else ""))
             start = time.monotonic()
-            with self._no_i386_emulation():
-                try:
-                    self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
-                except WineError as e:
-                    # Under qemu wineboot's first attempt fails and reports
-                    # it, though the retry that follows makes the prefix: the
-                    # prefix itself says whether it is whole.
-                    if not self._whole():
-                        raise
-                    log(f"wineboot reported a failure, but the prefix is whole ({e})")
+            # A 64-bit prefix gets its 32-bit side too, under emulation where
+            # it is registered: seconds with qemu-user 10. Switching the
+            # emulation off meanwhile would change the whole machine, and a
+            # 32-bit run at the same time would report itself skipped.
+            try:
+                self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
+            except WineError as e:
+                # wineboot may report a failure of one of its steps though
+                # the prefix is made: the prefix itself says whether it is
+                # whole.
+                if not self._whole():
+                    raise
+                log(f"wineboot reported a failure, but the prefix is whole ({e})")
             self.set_registry({
                 # A crashing program ends; no dialog waits for a click.
                 r"HKEY_CURRENT_USER\Software\Wine\WineDbg": {"ShowCrashDialog": 0},

@@ -53,14 +53,14 @@ class Sessions:
         self.current = None
 
 
-def close_message_box(session, program, title, message):
+def close_message_box(wine, session, program, title, message):
     """Waits for the message box titled title, checks that the program wrote
     message on stderr, and closes the box as a person would."""
-    box = session.wait_window(title, program, timeout=60)
-    wait_for(f"{message!r} on stderr", lambda: message in program.output().splitlines(), 30)
+    box = session.wait_window(title, program, timeout=60 * wine.slowness)
+    wait_for(f"{message!r} on stderr", lambda: message in program.output().splitlines(), 30 * wine.slowness)
     print(f"ok: a message box titled {title!r}; on stderr: {message}")
     session.close_politely(box)
-    wait_for("the message box to close", lambda: session.find_window(title) is None, 30)
+    wait_for("the message box to close", lambda: session.find_window(title) is None, 30 * wine.slowness)
 
 
 def box_title(executable):
@@ -72,20 +72,21 @@ def failed_start(message):
     def run(sessions, wine, probe):
         session = sessions.new()
         program = session.start([wine.loader, probe], **wine.env(session.name))
-        close_message_box(session, program, box_title(probe), message)
-        expect_lines(expect_clean_exit(program, 60, 1),
+        close_message_box(wine, session, program, box_title(probe), message)
+        expect_lines(expect_clean_exit(program, 60 * wine.slowness, 1),
                      ["probe: at exit the form reference is empty", test_probes.FREED])
     return run
 
 
 def loop(sessions, wine, probe):
     session = sessions.new()
-    memo = MemoWindow(session, [wine.loader, probe], "Probe", (20, 20, 200, 100), wine.env(session.name))
+    memo = MemoWindow(session, [wine.loader, probe], "Probe", (20, 20, 200, 100), wine.env(session.name),
+                      patience=wine.slowness)
     typed = ""
     for key in "ab":
         memo.type(key)
         typed += key
-        close_message_box(session, memo.program, box_title(probe),
+        close_message_box(wine, session, memo.program, box_title(probe),
                           f"probe: the change handler failed at '{typed}'")
     memo.expect_text(typed, "after two failures the window still answers: the text typed comes back")
     # Run frees the form when its loop returns, and clears the reference.
@@ -97,7 +98,7 @@ def on_zanterel(case):
         def start(keyboard=""):
             session = sessions.new()
             return MemoWindow(session, [wine.loader, executable], test_memo_load.TITLE, test_memo_load.MEMO,
-                              wine.env(session.name), keyboard)
+                              wine.env(session.name), keyboard, wine.slowness)
         case(start)
     return run
 
