@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own classes: the main form TForm1 and the custom memo TMyMemo.
 #pragma once
 

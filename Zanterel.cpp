@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zanterel: one window, "Form1", holding a memo.
 #include "Unit1.h"
 #include "framework/Application.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # How Zanterel is packaged with CPack (`cpack` in the build folder): a Debian package on
 # Linux; on Windows a portable .zip and a per-user installer, both holding Zanterel.exe,
 # LICENSE.txt and THIRD-PARTY-NOTICES.txt. Name, version, description, homepage, licence

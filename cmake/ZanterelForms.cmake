@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # zanterel_form_description(<target> <NAME> <file>
 #                           [BINDINGS <FormClass> HEADER <header> SOURCES <source>...])
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # How the tests of a Windows cross build run on this Linux machine: GoogleTest
 # is built from Debian's source package with the cross compiler, and every
 # test executable runs under Wine through tests/e2e/windows/wine.py, in one

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs a build into a scratch root and checks the desktop integration there, where a
 # menu or software centre would look for it. Run by CTest with -P and these variables:
 # BUILD_DIR, ROOT (scratch folder, emptied first), ID (the identifier), COMMAND (the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the benchmarks and prints their tables: the core's micro-benchmarks;
 # the start-up of Zanterel against the same window written directly with Qt
 # and with bare Xlib; the start-up of the x86-64 Zanterel.exe under Wine

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Windows program, Zanterel.exe (32-bit x86, the windows-i686
 # preset), with Debian's MinGW-w64, installing what is missing, and prints
 # where the executable is.

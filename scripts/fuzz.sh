@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the description fuzzer (preset linux-fuzz: clang, libFuzzer, ASan and
 # UBSan) and runs it for a bounded time, starting from the seed corpus
 # tests/fuzz/corpus and the kept findings tests/fuzz/regressions.

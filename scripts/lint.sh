@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Checks the code's layout (.clang-format) and runs the static checks
+# SPDX-License-Identifier: MIT
+# Checks that every file of ours names its licence (scripts/spdx.sh) and the
+# code's layout (.clang-format), and runs the static checks
 # (.clang-tidy) over the core, both backends, the program, the tools and the
 # tests: the Linux sources through build/linux's compile_commands.json, the
 # Win32 backend and its tests through build/windows-x86_64's (scripts/test.sh
 # builds both first). The checks' output goes to build/lint/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/spdx.sh
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' | grep -v '^bench/baselines/')
 clang-format --dry-run --Werror "${sources[@]}"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts: installs the Debian packages a step needs, when
 # they are missing. Uses sudo when not run as root.
 #   ensure_packages PKG...      (i386 packages as NAME:i386)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Reproduces RELIABILITY.md: every reliability test in the ordinary Linux
 # build, the whole test suite under AddressSanitizer and UndefinedBehavior-
 # Sanitizer (LeakSanitizer included), a bounded run of the description

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The first command to run: installs the Debian packages Zanterel needs (only
 # those missing), builds the program and only what it depends on, says how
 # long that took, and starts it.

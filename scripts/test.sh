@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds every configuration once and runs every test: the Linux build and its
 # unit, end-to-end and reliability tests; the same under AddressSanitizer and
 # UndefinedBehaviorSanitizer; a bounded fuzzing run; the Windows builds, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks of the core: the description of Form1 read, applied, and
 // both, as Application.Run does when it makes the main form; and a TMyMemo
 // made and freed. No window is made: the platform here has none.

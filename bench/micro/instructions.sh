@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions per operation of the core's micro-benchmarks, counted by
 # callgrind: unlike times, the same on every run and under any load.
 #   instructions.sh CORE_BENCH      prints a Markdown table

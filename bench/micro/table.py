@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Prints Google Benchmark's JSON output (with repetitions) as a Markdown
 table: the median and the spread of each benchmark's wall-clock and CPU time.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Start-up benchmark: how long a program takes from its start until its window
 "Form1" is on screen and painted, and how much memory it uses at its peak.
 

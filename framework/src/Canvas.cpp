@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/Canvas.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form descriptions compiled into the executable as data, for platforms
 // without a resource section of their own. tools/formc writes the table.
 #pragma once

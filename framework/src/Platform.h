@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the framework's core and a toolkit: the few operations
 // the core asks of a platform. Each backend implements them in its own folder
 // (platform/qt/, platform/win32/); the core includes no toolkit header, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A broken Unit1.form stops the build with the message start-up would give:
 a small CMake project (tests/formc/project) embeds Unit1.form through
 zanterel_form_description with TForm1's bindings; it builds with the real

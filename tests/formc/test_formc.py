@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """formc as a person meets it: the one line it prints for a broken
 description (FILE:LINE:COL: error: what was expected, what was found) and its
 exit status; its usage errors; and --embed, which writes nothing when the

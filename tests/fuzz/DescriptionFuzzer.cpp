@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description reader and loader under a fuzzer: any byte string goes
 // through ReadDescription and CheckDescription, and through the whole path the
 // program takes when it builds TForm1 (read, load, OnCreate, or free the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays inputs through the fuzz target without libFuzzer, so every build
 // (the ordinary one and the sanitizer one) checks the seed corpus and every
 // input that once broke the reader. Takes files or folders of files.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds Zanterel's packages with cpack and checks them the way a user's system would.
 
     check_package.py deb build|contents|lintian|installs --cpack CPACK --config CPackConfig.cmake

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Makes and checks THIRD-PARTY-NOTICES from what the linker put into Zanterel.exe.
 
     notices.py --map Zanterel.map --ours DIR [--ours DIR...] --check THIRD-PARTY-NOTICES

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Builds Zanterel's Windows installer with cpack and uses it under Wine as a person would.
 
     test_installer_wine.py --arch ARCH --prefix DIR --cpack CPACK --config CPackConfig.cmake

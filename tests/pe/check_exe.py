@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Checks what Zanterel.exe carries besides code: headers, version block, manifest, icon,
 the TFORM1 form description and the DLLs it imports.
 

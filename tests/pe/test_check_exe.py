@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Proves check_exe.py catches faults: each case breaks one thing in a copy of the
 executable and expects exactly that thing, and nothing else, to be reported.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the description reader accepts at its edges: each limit is accepted
 // exactly at its bound and refused just past it with a message at the right
 // line and column; hostile bytes (NUL, broken UTF-8, stray line ends) are

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A program with a memo on a private X server (tests/e2e/linux/xsession.py),
 driven the way a person drives it: real key events, the real clipboard. Each
 run is checked for what no run may show, whichever build made the program: a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The real Zanterel's memo under load, on a real X server with real key
 events and the real clipboard.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Faults and limits in a program built on the framework, on a real X
 server: the probes of probes/ carry descriptions that bind handlers failing
 on purpose, or give the largest geometry a description may give.

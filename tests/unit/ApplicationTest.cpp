@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's sequence: CreateForm records, Run creates, shows and
 // loops; failures in creation leave Run, failures in the loop do not.
 #include <gtest/gtest.h>

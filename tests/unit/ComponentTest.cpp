@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ownership: an owner frees what it owns, newest first; a component freed
 // early leaves its owner's list; parenthood is separate and owns nothing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and loading form descriptions: every fault names its line, column
 // and what was expected; a good description builds exactly the tree it says.
 #include <gtest/gtest.h>

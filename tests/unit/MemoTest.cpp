@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TMyMemo and its stroke; the canvas rules it relies on.
 #include <gtest/gtest.h>
 

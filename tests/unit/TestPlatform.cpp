@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TestPlatform.h"
 
 #include <gtest/gtest.h>

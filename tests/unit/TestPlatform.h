@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A platform for the core's unit tests: windows and control views are plain
 // records, the event loop runs a script the test gives it, and errors are
 // collected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bindings checker of one program: applies a form description to the
 // program's form class the way start-up does, so the build stops where the
 // first start would, with the same message: a handler, field or class the

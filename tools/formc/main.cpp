@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // formc: reads form descriptions and either reports their faults or writes
 // the C++ source that carries them into an executable.
 //

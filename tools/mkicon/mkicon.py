@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Draws Zanterel's icon from its vector drawing and writes every file made from it.
 
 From resources/icon/drawing.json it writes, relative to the output folder:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form1 written directly with Qt 6 Widgets: a window titled "Form1", its
 // client area 368 x 180 at (750, 360), holding one QPlainTextEdit at
 // (120, 56), 137 x 65. Closing the window ends the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form1 written directly with the Win32 API: a window titled "Form1" at
 // (750, 360) whose client area is 368 x 180, holding one multi-line edit
 // control at (120, 56), 137 x 65, in the system's message font. Closing the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the start-up benchmark: a window titled "Form1", client area
 // 368 x 180 at (750, 360), with a white bordered rectangle at (120, 56),
 // 137 x 65, where the text box would be. Bare Xlib, no toolkit: no text box,

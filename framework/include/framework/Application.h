@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TApplication, the program's single application object, and the global
 // Application. It records the forms to create, runs the event loop, and
 // reports exceptions raised while messages are handled.

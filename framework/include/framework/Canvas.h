@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing: the stroke brush, the canvas a scene is drawn on, and a bitmap
 // that carries its own canvas.
 #pragma once

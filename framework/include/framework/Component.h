@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TObject, the root of the framework's classes, and TComponent, which adds a
 // name and ownership. Also TNotifyEvent, the framework's event type.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TControl, the base of everything a form displays, and TControlParent, what
 // controls are displayed in. A control is a model: its state lives here, and a
 // native peer is made for it only while it is shown inside a shown form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form descriptions: reading the text into a tree, applying a tree to a
 // newly constructed form, and writing a component's properties back out.
 // The grammar is in docs/form-format.md.

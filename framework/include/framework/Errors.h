@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framework's exception types. Every failure the framework reports is
 // one of these, with a message a person can act on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TForm, a top-level window built from a form description, and the tables
 // by which a form class binds its fields and handlers to the description.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TMemo: a multi-line text editor in a scroll box. Lines do not wrap; the
 // scroll bars show as the text needs them.
 #pragma once

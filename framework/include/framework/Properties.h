@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Published properties: each class lists what a form description may set in
 // one table of typed member pointers beside the class, chained to its base's.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic value types shared by every part of the framework: points, colours,
 // the stroke enumerations and a small typed set of enumeration values.
 #pragma once

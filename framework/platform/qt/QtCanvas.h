@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TQtCanvasPeer: canvases that rasterise through QPainter onto a QImage, the
 // base shared by a form's back buffer and an off-screen bitmap.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TQtControlPeer: the base of every control's view on Qt, a widget inside its
 // form's window placed in device pixels.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TQtFormPeer: a form's window on Qt, a top-level QWidget that paints the
 // form's back buffer, and the peer through which the core drives it.
 #pragma once

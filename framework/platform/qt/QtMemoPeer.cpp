@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "QtMemoPeer.h"
 
 #include "QtFormPeer.h"

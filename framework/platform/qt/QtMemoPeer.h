@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TQtMemoPeer: a memo's view on Qt, a QPlainTextEdit that does not wrap lines
 // and shows its scroll bars as the text needs them.
 #pragma once

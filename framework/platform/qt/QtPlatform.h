@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TQtPlatform, the framework's platform on Qt 6 Widgets: the application
 // object, the event loop, the views' factory, error reports and the embedded
 // descriptions.

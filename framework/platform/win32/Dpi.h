@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per-monitor DPI on every Windows the program supports. The DPI functions of
 // Windows 8.1 and 10 are looked up at run time; where they are missing the
 // system DPI stands in for the monitor's and the window's.

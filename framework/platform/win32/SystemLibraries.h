@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Safe loading of system DLLs: the DLL search is kept to the system folder,
 // and the DLLs the backend loads on demand come from there only, so a DLL
 // placed beside the executable or in the current folder is never picked up.

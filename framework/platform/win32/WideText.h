@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text between the framework and Windows: the framework keeps UTF-8 with "\n"
 // line breaks, Windows takes UTF-16, and the edit control "\r\n".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TWin32CanvasPeer and what it draws with, on Direct2D: the factories, the
 // raster surface behind the form's scene and every bitmap canvas (a WIC
 // bitmap drawn through a WIC bitmap render target), the canvas peer over it,

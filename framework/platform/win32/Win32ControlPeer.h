@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TWin32ControlPeer: the base of every control's view on Windows, a child
 // window inside its form's window placed in device pixels, whose messages
 // the view may handle through a subclass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TWin32FormPeer: a form's window on Windows, a top-level window. Its client area is the form's
 // logical size at the DPI of the monitor it stands on; it shows the form's
 // scene from a back buffer and follows WM_DPICHANGED.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TWin32MemoPeer: a memo's view on Windows, the native multi-line edit
 // control, in the system's message font for its window's DPI. Lines do not
 // wrap; the scroll bars show as the text needs them.

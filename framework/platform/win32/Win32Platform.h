@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TWin32Platform, the framework's platform on the Win32 API: the message
 // loop, the views' factory, error reports and the descriptions carried as
 // resources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classes a form description may create by name. Registered here, in one
 // explicit list, rather than by self-registering statics.
 #include "framework/Description.h"

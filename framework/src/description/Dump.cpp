@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a component tree back out in the description's own syntax, every
 // published property included: what the loader built, for golden tests.
 #include "framework/Description.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "description/Lexer.h"
 
 #include <cerrno>

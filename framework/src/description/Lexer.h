@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splits a form description into tokens, checking its encoding and limits
 // as it goes. Internal to the reader.
 #pragma once

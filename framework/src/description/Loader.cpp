@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Applies a description's tree to a newly constructed form: properties
 // through each class's table, children through the class registry, fields
 // and events through the form's bindings. The first fault raises, naming the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader: builds the tree of a description from the lexer's tokens.
 //
 //   object   := 'object' Name ':' Class { property | object } 'end'

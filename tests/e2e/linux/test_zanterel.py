@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end test of the real Zanterel on a private X server.
 
     /usr/bin/python3 test_zanterel.py ZANTEREL_EXECUTABLE [OUTPUT_DIR]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A program on a private X server, driven the way a person would drive it.
 
 Starts Xvfb on a free display (no window manager), runs a program on it,

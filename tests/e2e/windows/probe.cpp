@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // probe: looks at a running program's window from outside, through the
 // Win32 API, for the end-to-end tests; and sends it WM_DPICHANGED, which
 // Wine never sends since it does not move windows between monitors.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Shows a Windows build's Zanterel.exe under Wine, for a person to look at.
 
     show_wine.py --arch ARCH --prefix DIR EXE [--screenshot FILE]

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of the Windows Zanterel.exe under Wine on a private X server.
 
     test_zanterel_wine.py --arch ARCH --prefix DIR --exe Zanterel.exe --probe probe.exe CHECK [--out DIR]

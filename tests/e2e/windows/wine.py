@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Runs the Windows build's executables under Wine on this Linux machine.
 
 Each build folder has one Wine prefix, made on first use and reused by every

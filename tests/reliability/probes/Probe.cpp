@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program built on the framework the way Zanterel is, whose form has
 // handlers that fail on purpose. Which of them run is up to the description
 // each probe carries (the .form files beside this one); the fault tests run

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The faults and the memo loads of tests/reliability, for the Windows build
 under Wine on a private X server. The message a fault shows goes into a
 message box; the test reads the message on stderr and closes the box.

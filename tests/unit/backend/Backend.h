@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each backend's test program provides to the tests every backend runs
 // (this folder): its real platform, a host that hands forms that platform,
 // and the few things a person does that only the toolkit can fake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The corner line of TMyMemo as the backend rasterises it, read back pixel by
 // pixel: on an off-screen bitmap and on a shown form's back buffer.
 #include <cmath>

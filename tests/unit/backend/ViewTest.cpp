@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every backend must show alike: a memo's text in and out of its view,
 // the one OnChange rule, a handler's exception stopped at the toolkit's
 // frame, a view's device pixels, the tab order, and the event loop's end.

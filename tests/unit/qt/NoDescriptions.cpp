@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests build their forms in code: no form description is carried.
 #include "EmbeddedDescriptions.h"
 

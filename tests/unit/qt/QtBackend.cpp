@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt side of the tests every backend runs: keystrokes as QKeyEvents, the
 // focus chain as Qt keeps it, on Qt's offscreen platform unless the
 // environment names another.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 side of the tests every backend runs: keystrokes as WM_CHAR
 // messages, the tab order as the dialog manager walks it.
 #include <windows.h>

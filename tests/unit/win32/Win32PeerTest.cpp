@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Win32 backend adds to the tests every backend runs: logical units
 // rounded to pixels, the form's window and its memo at 96 DPI and after
 // WM_DPICHANGED, the edit control's limits and keys, and the TFORM1 resource.
