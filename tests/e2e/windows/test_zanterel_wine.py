@@ -7,7 +7,8 @@
 CHECK is one of:
   window     at 96 DPI: the window "Form1", its place and client size, the
              memo found in a screenshot, "hello" typed into it and read back
-             through the clipboard, a polite close and exit status 0
+             through the clipboard, a line wider than the memo that stays one
+             line, a polite close and exit status 0
   dpi144     the same window with Wine's screen at 144 DPI: every logical
              size and place scaled by 1.5
   dpichange  WM_DPICHANGED to 144 DPI sent to the running window: it takes
@@ -37,6 +38,8 @@ PLACE = (750, 360)        # the window's top-left on the screen, logical units
 CLIENT = (368, 180)       # logical units
 MEMO = (120, 56, 137, 65)  # within the client area, logical units
 # At 144 DPI, each value times 1.5, rounded half away from zero.
+# Far wider than the memo in any font.
+LONG_LINE = "w" * 40
 SCALED = {96: (PLACE, CLIENT, MEMO), 144: ((1125, 540), (552, 270), (180, 84, 206, 98))}
 
 
@@ -112,6 +115,12 @@ class Run:
         # xdotool holds each key down for half the delay, so a longer one
         # would have the server repeat the key.
         self.session.run_tool("xdotool", "type", "--delay", "100", "hello", timeout=60)
+        self.copy_all("'hello' typed, Ctrl+A, Ctrl+C", lambda text: text == "hello")
+        print("ok: 'hello' typed into the memo came back through the clipboard", flush=True)
+
+    def copy_all(self, what, accept):
+        """Ctrl+A, Ctrl+C in the focused memo; waits for a clipboard text that
+        accept() takes, and returns it."""
         self.session.run_tool("xdotool", "key", "--delay", "100", "ctrl+a", "ctrl+c", timeout=60)
         clip = [None]
 
@@ -120,12 +129,27 @@ class Run:
                 clip[0] = self.session.run_tool("xclip", "-o", "-selection", "clipboard", timeout=10)
             except (SessionError, subprocess.TimeoutExpired):
                 clip[0] = None
-            return clip[0] == "hello"
+            return clip[0] is not None and accept(clip[0])
         try:
-            wait_for("the clipboard to hold the typed text", probe, 30 * self.slow, interval=1)
+            wait_for(what, probe, 30 * self.slow, interval=1)
         except SessionError:
-            raise Failure(f"clipboard after typing 'hello', Ctrl+A, Ctrl+C: expected 'hello', got {clip[0]!r}")
-        print("ok: 'hello' typed into the memo came back through the clipboard", flush=True)
+            raise Failure(f"{what}: the clipboard holds {clip[0]!r}")
+        return clip[0]
+
+    def long_line_stays_one_line(self):
+        """A line wider than the memo does not wrap: Down from the start of the
+        text finds no second line inside it, so a mark typed there lands at
+        one end of the line, never within it."""
+        self.session.run_tool("xdotool", "key", "ctrl+a", timeout=60)
+        self.session.run_tool("xdotool", "type", "--delay", "100", LONG_LINE, timeout=120)
+        self.session.run_tool("xdotool", "key", "--delay", "100", "ctrl+Home", "Down", timeout=60)
+        self.session.run_tool("xdotool", "type", "--delay", "100", "|", timeout=60)
+        text = self.copy_all("a long line typed, then '|' after Ctrl+Home, Down",
+                             lambda text: text.replace("|", "").replace("\r", "") == LONG_LINE)
+        if text not in ("|" + LONG_LINE, LONG_LINE + "|"):
+            raise Failure(f"a line wider than the memo wrapped: the mark typed on the line below its start "
+                          f"landed within it: {text!r}")
+        print("ok: a line wider than the memo stays one line", flush=True)
 
     def close(self):
         self.session.close_politely(self.window)
@@ -139,6 +163,7 @@ def check_window(args, session, wine, dpi):
     run.find_memo(memo)
     if dpi == 96:
         run.type_and_copy(memo)
+        run.long_line_stays_one_line()
     run.close()
 
 
