@@ -146,8 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ApplicationRun, ExceptionInTheLoopIsReportedAndTheLoopGoesOn) {
     platform().Descriptions["TPROBEFORM"] = probeForm;
     app.CreateForm<TProbeForm>(Probe);
-    test::TTestPlatform& shown = platform();
+    test::TTestPlatform& shown = platform();  // freed when Run returns
+    bool looped = false;
     shown.Loop = [&] {
+        looped = true;
         auto& peer = static_cast<test::TTestControlPeer&>(*Probe->Memo1->Peer());
         peer.Type("a");
         peer.Type("b");  // still answering after the first failure
@@ -156,7 +158,7 @@ TEST_F(ApplicationRun, ExceptionInTheLoopIsReportedAndTheLoopGoesOn) {
         Probe->Close();
     };
     app.Run();
-    EXPECT_EQ(shown.LoopsRun, 1);
+    EXPECT_TRUE(looped);
 }
 
 TEST_F(ApplicationRun, OnExceptionReplacesTheDefaultReport) {
