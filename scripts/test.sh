@@ -55,11 +55,11 @@ build() {  # build PRESET
 
 if step "build linux" build linux; then run_ctest linux build/linux; fi
 if step "build linux-asan" build linux-asan; then run_ctest linux-asan build/linux-asan; fi
-for extra in scripts/fuzz.sh scripts/lint.sh; do
-  [ -x "$extra" ] && step "$(basename "$extra" .sh)" "$extra"
-done
+step fuzz scripts/fuzz.sh
 if step "build windows-x86_64" build windows-x86_64; then run_ctest windows-x86_64 build/windows-x86_64; fi
 if step "build windows-i686" build windows-i686; then run_ctest windows-i686 build/windows-i686; fi
+# Last: it reads the compile commands of the Linux and the x86-64 builds.
+step lint scripts/lint.sh
 
 echo
 for f in "${failures[@]}"; do echo "FAILED: $f"; done
