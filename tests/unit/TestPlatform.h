@@ -97,10 +97,8 @@ public:
     std::map<std::string, std::string, std::less<>> Descriptions;
     std::vector<std::string> Errors;
     bool QuitCalled = false;
-    int LoopsRun = 0;
 
     void RunLoop() override {
-        ++LoopsRun;
         QuitCalled = false;
         if (Loop) Loop();
     }

@@ -149,7 +149,6 @@ public:
     TCanvas* Canvas() const { return canvas_.get(); }
     TCanvas* SceneCanvas() const override { return Canvas(); }
     TFormPeer* Peer() const { return peer_.get(); }
-    TFormHost* Host() const { return host_; }
 
     // Called by the peer when the person closes the window.
     void PeerCloseRequested();
