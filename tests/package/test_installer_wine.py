@@ -39,14 +39,7 @@ UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall" + "\\" + 
 PUBLISHER = "The Zanterel developers"
 
 
-class Failure(Exception):
-    pass
-
-
-def expect(what, got, expected):
-    if got != expected:
-        raise Failure(f"{what}: expected {expected!r}, got {got!r}")
-    print(f"ok: {what}: {got!r}", flush=True)
+Failure, expect = test_zanterel_wine.Failure, test_zanterel_wine.expect
 
 
 def read_registry(path):
@@ -235,7 +228,7 @@ def main():
             raise Failure(f"left after uninstalling and a restart: files {left_files}, registry keys {left_keys}")
         print(f"ok: after uninstalling and a restart no file and no registry key of {NAME}'s is left"
               + (f" (empty folders left: {', '.join(sorted(new))})" if new else ""))
-    return exit_status(args.arch, checks, (Failure, test_zanterel_wine.Failure, SessionError))
+    return exit_status(args.arch, checks, (Failure, SessionError))
 
 
 if __name__ == "__main__":
