@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "QtPlatform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "EmbeddedDescriptions.h"
 #include "QtCanvas.h"
@@ -12,6 +15,11 @@
 namespace framework {
 
 std::unique_ptr<TPlatform> CreatePlatform() { return std::make_unique<qt::TQtPlatform>(); }
+
+void ShowErrorWithoutPlatform(std::string_view Message) noexcept {
+    std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(Message.size()), Message.data());
+    std::fflush(stderr);
+}
 
 }  // namespace framework
 
@@ -23,15 +31,25 @@ bool hasEnv(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-// Qt reports a platform it cannot start (a display it cannot reach, say) as
-// a fatal message and then aborts. While QApplication starts, a fatal message
-// ends the process the way an unhandled error does: message, status 1.
-void reportStartFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const QString line = qFormatLogMessage(type, context, message);
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    if (type != QtFatalMsg) return;
-    std::fprintf(stderr, "Zanterel: cannot start the Qt toolkit (see above)\n");
-    std::fflush(stderr);
+// What Qt says while QApplication starts. A platform it cannot start (a
+// display that refuses the connection, a platform plugin that is missing)
+// it reports as warnings and then a fatal message, after which it aborts: so
+// the start-up's messages are held back, and a fatal one ends the process
+// the way a platform that cannot come up does, with one line and status 1.
+QStringList startMessages;
+QString firstStartMessage;
+
+void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (startMessages.isEmpty()) firstStartMessage = message;
+        startMessages.append(qFormatLogMessage(type, context, message));
+        return;
+    }
+    // The first message names the cause ("could not connect to display :5");
+    // the fatal one only says that no platform could start.
+    const QString reason = startMessages.isEmpty() ? message : firstStartMessage;
+    const std::string line = std::string(StartFailure) + reason.simplified().toStdString();
+    ShowErrorWithoutPlatform(line);
     std::_Exit(1);
 }
 
@@ -54,11 +72,15 @@ TQtPlatform::TQtPlatform() {
     // Without a display Qt's default platform cannot start; say so plainly.
     if (!hasEnv("QT_QPA_PLATFORM") && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
         throw TPlatformError(
-            "cannot start the Qt toolkit: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
             "run under an X server or set QT_QPA_PLATFORM=offscreen");
-    const QtMessageHandler previous = qInstallMessageHandler(reportStartFailure);
+    startMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     app_ = std::make_unique<QApplication>(argc_, argv_);
     qInstallMessageHandler(previous);
+    // Qt started after all: what it said on the way is said now.
+    for (const QString& line : std::exchange(startMessages, {}))
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     // Closing a window ends nothing by itself: the core decides (see TForm::Close).
     QApplication::setQuitOnLastWindowClosed(false);
 }
