@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <unistd.h>
+
 #include "EmbeddedDescriptions.h"
 #include "QtCanvas.h"
 #include "QtFormPeer.h"
@@ -31,13 +33,43 @@ bool hasEnv(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-// What Qt says while QApplication starts. A platform it cannot start (a
-// display that refuses the connection, a platform plugin that is missing)
-// it reports as warnings and then a fatal message, after which it aborts: so
-// the start-up's messages are held back, and a fatal one ends the process
-// the way a platform that cannot come up does, with one line and status 1.
+// What is said while QApplication starts. A platform Qt cannot start (a
+// display that refuses the connection, a platform plugin that is missing) it
+// reports as warnings and then a fatal message, after which it aborts; the X
+// libraries write why a display refused straight to stderr. So the start-up's
+// messages are held back, stderr included, and a fatal message ends the
+// process the way a platform that cannot come up does: one line, status 1.
 QStringList startMessages;
 QString firstStartMessage;
+std::FILE* heldError = nullptr;  // where stderr goes meanwhile
+int savedError = -1;             // stderr itself
+
+void holdStandardError() {
+    std::fflush(stderr);
+    heldError = std::tmpfile();
+    savedError = heldError != nullptr ? dup(STDERR_FILENO) : -1;
+    if (savedError >= 0 && dup2(fileno(heldError), STDERR_FILENO) >= 0) return;
+    if (savedError >= 0) close(savedError);
+    if (heldError != nullptr) std::fclose(heldError);
+    heldError = nullptr;
+    savedError = -1;
+}
+
+// Gives stderr back; returns what was written to it meanwhile.
+std::string releaseStandardError() {
+    if (heldError == nullptr) return {};
+    std::fflush(stderr);
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+    std::string text;
+    std::rewind(heldError);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, heldError)) > 0;) text.append(buffer, n);
+    std::fclose(heldError);
+    heldError = nullptr;
+    savedError = -1;
+    return text;
+}
 
 void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
@@ -45,11 +77,13 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
         startMessages.append(qFormatLogMessage(type, context, message));
         return;
     }
-    // The first message names the cause ("could not connect to display :5");
-    // the fatal one only says that no platform could start.
-    const QString reason = startMessages.isEmpty() ? message : firstStartMessage;
-    const std::string line = std::string(StartFailure) + reason.simplified().toStdString();
-    ShowErrorWithoutPlatform(line);
+    // The first message names the cause ("could not connect to display :5"),
+    // and what the X libraries said, why; the fatal one only says that no
+    // platform could start.
+    std::string reason = (startMessages.isEmpty() ? message : firstStartMessage).simplified().toStdString();
+    const std::string said = QString::fromLocal8Bit(releaseStandardError()).simplified().toStdString();
+    if (!said.empty()) reason += " (" + said + ")";
+    ShowErrorWithoutPlatform(std::string(StartFailure) + reason);
     std::_Exit(1);
 }
 
@@ -75,10 +109,18 @@ TQtPlatform::TQtPlatform() {
             "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
             "run under an X server or set QT_QPA_PLATFORM=offscreen");
     startMessages.clear();
+    holdStandardError();
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
-    app_ = std::make_unique<QApplication>(argc_, argv_);
+    try {
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    } catch (...) {
+        qInstallMessageHandler(previous);
+        std::fputs(releaseStandardError().c_str(), stderr);
+        throw;
+    }
     qInstallMessageHandler(previous);
-    // Qt started after all: what it said on the way is said now.
+    // Qt started after all: what was said on the way is said now.
+    std::fputs(releaseStandardError().c_str(), stderr);
     for (const QString& line : std::exchange(startMessages, {}))
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     // Closing a window ends nothing by itself: the core decides (see TForm::Close).
