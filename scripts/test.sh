@@ -16,6 +16,7 @@ ensure_packages "${LINUX_PACKAGES[@]}" "${LINUX_TEST_PACKAGES[@]}" "${WINDOWS_PA
 
 # A locale that writes decimals with a comma, for the reader's locale test.
 locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+stop_if_dry_run
 
 passed=0 failed=0 skipped=0
 declare -a failures=()
