@@ -125,5 +125,13 @@ if(BUILD_TESTING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     endforeach()
     set_tests_properties(package_deb_build package_deb_contents package_deb_lintian package_deb_installs
                          PROPERTIES LABELS package TIMEOUT 180)
+    # A build with Debian's hardening (cmake/Hardening.cmake) is checked for it.
+    if(ZANTEREL_HARDENING_COMPILE_FLAGS)
+      string(JOIN " " zanterel_hardening ${ZANTEREL_HARDENING_COMPILE_FLAGS} ${ZANTEREL_HARDENING_LINK_FLAGS})
+      add_test(NAME package_deb_hardening COMMAND ${zanterel_package_check} deb hardening ${zanterel_package_args}
+               --compiler ${CMAKE_CXX_COMPILER} "--hardening=${zanterel_hardening}")
+      set_tests_properties(package_deb_hardening PROPERTIES
+        FIXTURES_REQUIRED zanterel_deb LABELS package TIMEOUT 120)
+    endif()
   endif()
 endif()

@@ -163,11 +163,13 @@ ensure_backports_qemu() {
   stop_if_dry_run
 }
 
-# What building and running the Linux program needs.
-LINUX_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth x11-utils)
+# What building and running the Linux program needs (dpkg-dev: Debian's hardening
+# flags, from dpkg-buildflags).
+LINUX_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth x11-utils dpkg-dev)
 # What its tests need besides.
 LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick python3-xlib
-                     clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev lintian fakeroot locales)
+                     clang libclang-rt-14-dev desktop-file-utils appstream lintian fakeroot locales
+                     devscripts)  # hardening-check
 # The Windows cross builds, their installer (nsis) and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
                   binutils-mingw-w64-x86-64 googletest python3-pefile nsis)
