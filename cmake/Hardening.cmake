@@ -1,13 +1,31 @@
 # SPDX-License-Identifier: MIT
-# Debian's hardening for the Linux build that gets packaged: the flags dpkg-buildflags
-# gives with DEB_BUILD_MAINT_OPTIONS=hardening=+all (the stack protector, fortified libc
-# calls, format checks, read-only relocations and immediate binding; PIE is the
-# compiler's default), read from dpkg-buildflags itself so that the build follows
-# Debian's choice. Only what hardening adds is taken (the flags with hardening=+all
-# that hardening=-all lacks): the optimisation and debug flags stay the build type's.
-# Besides: stack clash protection and, on x86-64, control-flow protection, which
-# Debian 13 adds by default. Sanitizer and debug builds stay as they are: fortified
-# functions need optimisation and would hide what AddressSanitizer sees.
+# Hardening of the builds that ship.
+#
+# Windows (MinGW-w64; ASLR, high-entropy ASLR on x86-64 and DEP come from the toolchain
+# files): the stack protector, whose library GCC links in statically with the rest of the
+# runtime (libssp, named in THIRD-PARTY-NOTICES). The i686 image is marked NO_SEH: its
+# runtime unwinds C++ exceptions with DWARF tables, not SEH, and nothing in it registers
+# an SEH handler, which the probe-fault test under Wine shows (a fault in an event
+# handler reaches the program's own unhandled-fault filter). x86-64 unwinds with tables
+# in the image and has no use for the mark.
+#
+# Linux: Debian's hardening, the flags dpkg-buildflags gives with
+# DEB_BUILD_MAINT_OPTIONS=hardening=+all (the stack protector, fortified libc calls,
+# format checks, read-only relocations and immediate binding; PIE is the compiler's
+# default), read from dpkg-buildflags itself so that the build follows Debian's choice.
+# Only what hardening adds is taken (the flags with hardening=+all that hardening=-all
+# lacks): the optimisation and debug flags stay the build type's. Besides: stack clash
+# protection and, on x86-64, control-flow protection, which Debian 13 adds by default.
+# Sanitizer and debug builds stay as they are: fortified functions need optimisation and
+# would hide what AddressSanitizer sees.
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fstack-protector-strong)
+  add_link_options(-fstack-protector-strong)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_link_options(LINKER:--no-seh)
+  endif()
+  return()
+endif()
 if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_FLAGS MATCHES "-fsanitize"
    OR CMAKE_BUILD_TYPE STREQUAL "Debug" OR NOT CMAKE_BUILD_TYPE)
   return()

@@ -14,6 +14,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${ZANTEREL_HOMEPAGE}")
 # The Linux preset builds with debug information; a package carries the program only.
 set(CPACK_STRIP_FILES ON)
+# Every package the same bytes from build to build (cmake/Reproducible.cmake), with
+# its SHA-256 in SHA256SUMS beside it.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake.in ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CPackPostBuild.cmake)
 
 if(WIN32)
   # The portable .zip and the installer, <name>-<version>-win32.exe, made with Debian's

@@ -166,13 +166,15 @@ ensure_backports_qemu() {
 # What building and running the Linux program needs (dpkg-dev: Debian's hardening
 # flags, from dpkg-buildflags).
 LINUX_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xauth x11-utils dpkg-dev)
-# What its tests need besides.
+# What its tests need besides (devscripts: hardening-check; diffoscope-minimal: what
+# differs between two builds).
 LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick python3-xlib
                      clang libclang-rt-14-dev desktop-file-utils appstream lintian fakeroot locales
-                     devscripts)  # hardening-check
-# The Windows cross builds, their installer (nsis) and Wine.
+                     devscripts diffoscope-minimal)
+# The Windows cross builds, their installer (nsis), the .zip's fixed order and times
+# (strip-nondeterminism) and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
-                  binutils-mingw-w64-x86-64 googletest python3-pefile nsis)
+                  binutils-mingw-w64-x86-64 googletest python3-pefile nsis strip-nondeterminism)
 # 32-bit Wine's Direct2D draws through OpenGL: Mesa's i386 libraries, which
 # wine32 only recommends.
 WINE_PACKAGES=(wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386)
