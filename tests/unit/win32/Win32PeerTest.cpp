@@ -300,6 +300,22 @@ TEST(Win32Memo, CtrlASelectsAllTheText) {
 }
 
 // The executable carries Unit1.form unchanged as the RCDATA resource TFORM1.
+// Windows refusing the forms' window class keeps a platform from coming up
+// (here the class is taken: the platform the tests run on registered it).
+TEST(Win32Platform, ARefusedWindowClassKeepsItFromComingUp) {
+    try {
+        CreatePlatform();
+        ADD_FAILURE() << "a second platform came up";
+    } catch (const TPlatformError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot register the window class of forms (error 1410)"),
+                  std::string::npos)
+            << e.what();
+    }
+    TForm form(nullptr, &test::BackendHost());  // the first platform still makes windows
+    form.Show();
+    EXPECT_NE(form.Peer(), nullptr);
+}
+
 TEST(Win32Resources, TForm1IsTheFormDescriptionAsItIs) {
     std::ifstream file(ZANTEREL_FORM_FILE, std::ios::binary);
     ASSERT_TRUE(file) << "cannot read " << ZANTEREL_FORM_FILE;
