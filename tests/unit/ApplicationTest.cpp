@@ -200,7 +200,7 @@ TEST_F(ApplicationRun, TheFirstFormRecordedIsTheMainForm) {
         ASSERT_NE(Form1, nullptr);
         ASSERT_NE(Probe, nullptr);
         EXPECT_EQ(app.MainForm(), Form1);
-        EXPECT_TRUE(Form1->Visible());
+        ASSERT_TRUE(Form1->Visible());
         EXPECT_TRUE(static_cast<test::TTestFormPeer&>(*Form1->Peer()).Visible);
         EXPECT_FALSE(Probe->Visible());
         Probe->Show();
