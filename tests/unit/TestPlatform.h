@@ -53,13 +53,13 @@ class TTestPlatform;
 // another monitor would. Like a new top-level window, it starts hidden.
 class TTestFormPeer : public TFormPeer {
 public:
-    explicit TTestFormPeer(TForm& AForm) : form_(AForm) {}
-    void SetCaption(std::string_view ACaption) override { Caption = ACaption; }
-    void Show() override { Visible = true; }
+    TTestFormPeer(TTestPlatform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {}
+    void SetCaption(std::string_view ACaption) override;
+    void Show() override;
     void Hide() override { Visible = false; }
     float Scale() const override { return ScaleValue; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
-    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override { TabOrder = Peers; }
+    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
 
     std::string Caption;  // the window's title
     bool Visible = false;
@@ -68,6 +68,7 @@ public:
     TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
 
 private:
+    TTestPlatform& platform_;
     TForm& form_;
 };
 
@@ -78,10 +79,10 @@ class TTestControlPeer : public TControlPeer {
 public:
     TTestControlPeer(TTestPlatform& APlatform, TControl& AControl, TFormPeer& AWindow)
         : Window(AWindow), platform_(APlatform), control_(AControl) {}
-    void SetBounds(const TRect& ABounds) override { Bounds = ABounds; }
-    void SetVisible(bool AVisible) override { Visible = AVisible; }
+    void SetBounds(const TRect& ABounds) override;
+    void SetVisible(bool AVisible) override;
     std::string Text() const override { return text_; }
-    void SetText(std::string_view AText) override { text_ = AText; }
+    void SetText(std::string_view AText) override;
     TRect ShownBounds() const override { return Bounds; }
     // Types Text as a person would: the view reports the change, guarded as
     // a real backend's is.
@@ -104,14 +105,28 @@ public:
     std::map<std::string, std::string, std::less<>> Descriptions;
     std::vector<std::string> Errors;
     bool QuitCalled = false;
+    // Called with the name of each request a core makes of a window or a
+    // view ("CreateControlPeer", "SetVisible", ...) before it is done: a
+    // test raises from it to make that request fail.
+    std::function<void(std::string_view Request)> Fault;
+    int ViewsMade = 0;
+
+    void Request(std::string_view Name) {
+        if (Fault) Fault(Name);
+    }
 
     void RunLoop() override {
         QuitCalled = false;
         if (Loop) Loop();
     }
     void Quit() override { QuitCalled = true; }
-    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override { return std::make_unique<TTestFormPeer>(Form); }
+    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override {
+        Request("CreateFormPeer");
+        return std::make_unique<TTestFormPeer>(*this, Form);
+    }
     std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer& Window) override {
+        Request("CreateControlPeer");
+        ++ViewsMade;
         return std::make_unique<TTestControlPeer>(*this, Control, Window);
     }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) override {
@@ -124,6 +139,10 @@ public:
         return it->second;
     }
 };
+
+// When not empty, CreatePlatform raises TPlatformError with this message,
+// as a platform that cannot come up does.
+inline std::string RefuseToStart;
 
 // The test platform an initialised application runs on.
 TTestPlatform& PlatformOf(const TApplication& AApplication);
