@@ -244,6 +244,44 @@ TEST_F(ApplicationRun, OnExceptionReplacesTheDefaultReport) {
     EXPECT_TRUE(platform().Errors.empty());
 }
 
+// A handler that fails to report is no report: the error it was given is
+// shown as if there were no handler.
+TEST_F(ApplicationRun, OnExceptionThatRaisesFallsBackToTheDefaultReport) {
+    app.OnException = [](TObject*, const std::exception_ptr&) { throw TError("the report failed"); };
+    try {
+        throw TError("the original error");
+    } catch (...) {
+        app.HandleException(&app);
+    }
+    EXPECT_EQ(platform().Errors, std::vector<std::string>{"the original error"});
+}
+
+// Of the forms CreateForm records, the first is the main form: the one Run
+// shows, and the one whose closing ends the loop.
+TEST_F(ApplicationRun, TheFirstFormRecordedIsTheMainForm) {
+    platform().Descriptions["TPROBEFORM"] = probeForm;
+    app.CreateForm<TForm1>(Form1);
+    app.CreateForm<TProbeForm>(Probe);
+    test::TTestPlatform& shown = platform();
+    bool looped = false;
+    shown.Loop = [&] {
+        looped = true;
+        ASSERT_NE(Form1, nullptr);
+        ASSERT_NE(Probe, nullptr);
+        EXPECT_EQ(app.MainForm(), Form1);
+        ASSERT_TRUE(Form1->Visible());
+        EXPECT_TRUE(static_cast<test::TTestFormPeer&>(*Form1->Peer()).Visible);
+        EXPECT_FALSE(Probe->Visible());
+        Probe->Show();
+        Probe->Close();
+        EXPECT_FALSE(shown.QuitCalled) << "closing another form ends the program";
+        Form1->Close();
+        EXPECT_TRUE(shown.QuitCalled);
+    };
+    app.Run();
+    EXPECT_TRUE(looped);
+}
+
 // An exception that escapes Run ends the process with its message on stderr
 // and exit status 1, not an abort.
 TEST(ApplicationDeath, UncaughtCreationFailureExitsWithStatusOne) {

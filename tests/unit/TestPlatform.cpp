@@ -29,9 +29,15 @@ std::unique_ptr<TCanvasPeer> TTestFormPeer::CreateCanvas() {
     return scene;
 }
 
-void TTestFormPeer::SetCaption(std::string_view) { platform_.Request("SetCaption"); }
+void TTestFormPeer::SetCaption(std::string_view ACaption) {
+    platform_.Request("SetCaption");
+    Caption = ACaption;
+}
 
-void TTestFormPeer::Show() { platform_.Request("Show"); }
+void TTestFormPeer::Show() {
+    platform_.Request("Show");
+    Visible = true;
+}
 
 void TTestFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
     platform_.Request("SetTabOrder");

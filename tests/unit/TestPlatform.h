@@ -48,17 +48,21 @@ private:
 
 class TTestPlatform;
 
-// A form's window: its scale can be changed as a move to another monitor would.
+// A form's window: it shows what it was told, as a real window's title,
+// visibility and focus order would, and its scale can be changed as a move to
+// another monitor would. Like a new top-level window, it starts hidden.
 class TTestFormPeer : public TFormPeer {
 public:
     TTestFormPeer(TTestPlatform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {}
-    void SetCaption(std::string_view) override;
+    void SetCaption(std::string_view ACaption) override;
     void Show() override;
-    void Hide() override {}
+    void Hide() override { Visible = false; }
     float Scale() const override { return ScaleValue; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
 
+    std::string Caption;  // the window's title
+    bool Visible = false;
     float ScaleValue = 1.0f;
     std::vector<TControlPeer*> TabOrder;
     TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
@@ -69,10 +73,12 @@ private:
 };
 
 // A control's view, whatever the control's class: what it shows, and a way
-// to type into it.
+// to type into it. Like a child view in a backend's window, it is shown with
+// its window unless it is told to hide, and it knows the window it is in.
 class TTestControlPeer : public TControlPeer {
 public:
-    TTestControlPeer(TTestPlatform& APlatform, TControl& AControl) : platform_(APlatform), control_(AControl) {}
+    TTestControlPeer(TTestPlatform& APlatform, TControl& AControl, TFormPeer& AWindow)
+        : Window(AWindow), platform_(APlatform), control_(AControl) {}
     void SetBounds(const TRect& ABounds) override;
     void SetVisible(bool AVisible) override;
     std::string Text() const override { return text_; }
@@ -82,8 +88,9 @@ public:
     // a real backend's is.
     void Type(std::string_view AText);
 
+    TFormPeer& Window;
     TRect Bounds;
-    bool Visible = false;
+    bool Visible = true;
 
 private:
     TTestPlatform& platform_;
@@ -117,10 +124,10 @@ public:
         Request("CreateFormPeer");
         return std::make_unique<TTestFormPeer>(*this, Form);
     }
-    std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer&) override {
+    std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer& Window) override {
         Request("CreateControlPeer");
         ++ViewsMade;
-        return std::make_unique<TTestControlPeer>(*this, Control);
+        return std::make_unique<TTestControlPeer>(*this, Control, Window);
     }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) override {
         return std::make_unique<TRecordingCanvas>(static_cast<float>(Width), static_cast<float>(Height));
