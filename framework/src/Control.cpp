@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "Platform.h"
 
@@ -47,8 +48,9 @@ void TControl::SetParent(TControlParent* AParent) {
     if (parent_ == AParent) return;
     if (parent_ != nullptr) {
         DestroyPeer();
+        // Owners free newest first, and the newest control is last: the search from the back ends at once.
         auto& siblings = parent_->controls_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        siblings.erase(std::next(std::find(siblings.rbegin(), siblings.rend(), this)).base());
         parent_->ControlsChanged();
     }
     parent_ = AParent;
