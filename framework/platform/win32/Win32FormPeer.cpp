@@ -267,8 +267,11 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
             paint();
             return 0;
         case WM_COMMAND:
+            // Any program may post WM_COMMAND naming any window: a notification
+            // goes back only to one of this form's own views, never elsewhere.
             if (LParam != 0) {
-                SendMessageW(reinterpret_cast<HWND>(LParam), ReflectedCommand, WParam, LParam);
+                if (const HWND view = reinterpret_cast<HWND>(LParam); isOwnView(view))
+                    SendMessageW(view, ReflectedCommand, WParam, LParam);
                 return 0;
             }
             break;
@@ -373,6 +376,15 @@ void TWin32FormPeer::paint() {
     // report at every paint would bury the person in messages.
     if (paintFailed_) FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
     EndPaint(window_, &paint);
+}
+
+bool TWin32FormPeer::isOwnView(HWND Window) const {
+    if (GetAncestor(Window, GA_PARENT) != window_) return false;
+    for (std::size_t i = 0; i < form_.ControlCount(); ++i) {
+        const TControlPeer* peer = form_.Controls(i)->Peer();
+        if (peer != nullptr && static_cast<const TWin32ControlPeer*>(peer)->Handle() == Window) return true;
+    }
+    return false;
 }
 
 void TWin32FormPeer::focusControl() {

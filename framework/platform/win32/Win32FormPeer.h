@@ -23,8 +23,9 @@ struct TSceneBuffer {
     std::unique_ptr<TWin32CanvasPeer> Canvas;  // draws on Surface
 };
 
-// Sent by a form's window to the child control whose WM_COMMAND notification
-// it received, with the same parameters, so each control handles its own.
+// Sent by a form's window to the view whose WM_COMMAND notification it
+// received, with the same parameters, so each control handles its own; only
+// to the form's own views.
 inline constexpr UINT ReflectedCommand = WM_APP + 1;
 
 class TWin32FormPeer final : public TFormPeer {
@@ -58,6 +59,8 @@ private:
     void followClientSize();
     void paint();
     void focusControl();
+    // Whether Window is the view of one of the form's controls, a child of this window.
+    bool isOwnView(HWND Window) const;
 
     TWin32Platform& platform_;
     TForm& form_;

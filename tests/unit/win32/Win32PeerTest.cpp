@@ -299,6 +299,60 @@ TEST(Win32Memo, CtrlASelectsAllTheText) {
     EXPECT_EQ(end, 8u) << "\"one\\r\\ntwo\" is 8 characters in the control";
 }
 
+// A window of the test's own that counts the reflected notifications it gets.
+class TCountingWindow {
+public:
+    explicit TCountingWindow(HWND Parent) {
+        static const ATOM windowClass = [] {
+            WNDCLASSW description{};
+            description.lpfnWndProc = windowProc;
+            description.hInstance = GetModuleHandleW(nullptr);
+            description.lpszClassName = L"ZanterelTestCounter";
+            return RegisterClassW(&description);
+        }();
+        window_ = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(windowClass)), L"",
+                                  Parent != nullptr ? WS_CHILD : WS_OVERLAPPED, 0, 0, 10, 10, Parent, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&Reflected));
+    }
+    ~TCountingWindow() { DestroyWindow(window_); }
+    HWND Handle() const { return window_; }
+    int Reflected = 0;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+        if (Message == win32::ReflectedCommand)
+            if (auto* count = reinterpret_cast<int*>(GetWindowLongPtrW(Window, GWLP_USERDATA))) ++*count;
+        return DefWindowProcW(Window, Message, WParam, LParam);
+    }
+    HWND window_ = nullptr;
+};
+
+void pumpMessages() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// Any program may post the form a WM_COMMAND naming any window; the form
+// passes a notification on only to its own views: neither to a window
+// elsewhere nor to a child of its window that is not one of them.
+TEST(Win32Form, ReflectsACommandOnlyToItsOwnViews) {
+    TShownForm shown;
+    int changes = 0;
+    shown.Memo->OnChange = TNotifyEvent{"count", [&](TObject*) { ++changes; }};
+    for (const HWND parent : {static_cast<HWND>(nullptr), shown.Window()}) {
+        TCountingWindow stranger(parent);
+        ASSERT_NE(stranger.Handle(), nullptr);
+        PostMessageW(shown.Window(), WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), reinterpret_cast<LPARAM>(stranger.Handle()));
+        pumpMessages();
+        EXPECT_EQ(stranger.Reflected, 0) << (parent == nullptr ? "a top-level window" : "a child that is no view")
+                                         << " got the notification";
+    }
+    PostMessageW(shown.Window(), WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), reinterpret_cast<LPARAM>(shown.Edit()));
+    pumpMessages();
+    EXPECT_EQ(changes, 1) << "the memo's own notification still reaches it";
+}
+
 // The executable carries Unit1.form unchanged as the RCDATA resource TFORM1.
 TEST(Win32Resources, TForm1IsTheFormDescriptionAsItIs) {
     std::ifstream file(ZANTEREL_FORM_FILE, std::ios::binary);
