@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform.h"
@@ -58,8 +60,12 @@ public:
     float Scale() const override { return ScaleValue; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override { TabOrder = Peers; }
+    TSize WindowSize() const override { return {form_.ClientWidth + Frame.Width, form_.ClientHeight + Frame.Height}; }
+    void MoveTo(int ALeft, int ATop) override { Place = {ALeft, ATop}; }
 
     float ScaleValue = 1.0f;
+    TSize Frame;                               // what the frame adds to the client area
+    std::optional<std::pair<int, int>> Place;  // where MoveTo put the window
     std::vector<TControlPeer*> TabOrder;
     TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
 
@@ -97,13 +103,19 @@ public:
     std::map<std::string, std::string, std::less<>> Descriptions;
     std::vector<std::string> Errors;
     bool QuitCalled = false;
+    std::vector<TRect> Screens;  // the monitors' work areas
+    TSize WindowFrame;           // what a window's frame adds to its client area
 
     void RunLoop() override {
         QuitCalled = false;
         if (Loop) Loop();
     }
     void Quit() override { QuitCalled = true; }
-    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override { return std::make_unique<TTestFormPeer>(Form); }
+    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override {
+        auto peer = std::make_unique<TTestFormPeer>(Form);
+        peer->Frame = WindowFrame;
+        return peer;
+    }
     std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer&) override {
         return std::make_unique<TTestControlPeer>(*this, Control);
     }
@@ -116,6 +128,7 @@ public:
         if (it == Descriptions.end()) return std::nullopt;
         return it->second;
     }
+    std::vector<TRect> WorkAreas() override { return Screens; }
 };
 
 // The test platform an initialised application runs on.

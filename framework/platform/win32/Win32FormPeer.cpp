@@ -65,19 +65,22 @@ SIZE windowSizeFor(const TForm& Form, UINT Dpi) {
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-TPlacement placeWindow(const TForm& Form) {
-    const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    if (Form.Position == TFormPosition::Designed) {
-        TMonitorSearch search{{screenCoordinate(Form.Left), screenCoordinate(Form.Top)}};
-        EnumDisplayMonitors(nullptr, nullptr, searchMonitor, reinterpret_cast<LPARAM>(&search));
-        if (!search.Found) {
-            // Off every monitor: measure from the primary one, whose origin is (0, 0).
-            search.Dpi = monitorDpi(primary);
-            search.Device = {toPixels(search.Logical.x, search.Dpi), toPixels(search.Logical.y, search.Dpi)};
-        }
-        const SIZE size = windowSizeFor(Form, search.Dpi);
-        return {{search.Device.x, search.Device.y, search.Device.x + size.cx, search.Device.y + size.cy}, search.Dpi};
+// The window of Form with its top-left corner at (Left, Top), logical units.
+TPlacement placeAt(const TForm& Form, int Left, int Top) {
+    TMonitorSearch search{{screenCoordinate(Left), screenCoordinate(Top)}};
+    EnumDisplayMonitors(nullptr, nullptr, searchMonitor, reinterpret_cast<LPARAM>(&search));
+    if (!search.Found) {
+        // Off every monitor: measure from the primary one, whose origin is (0, 0).
+        search.Dpi = monitorDpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
+        search.Device = {toPixels(search.Logical.x, search.Dpi), toPixels(search.Logical.y, search.Dpi)};
     }
+    const SIZE size = windowSizeFor(Form, search.Dpi);
+    return {{search.Device.x, search.Device.y, search.Device.x + size.cx, search.Device.y + size.cy}, search.Dpi};
+}
+
+TPlacement placeWindow(const TForm& Form) {
+    if (Form.Position == TFormPosition::Designed) return placeAt(Form, Form.Left, Form.Top);
+    const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
     const UINT dpi = monitorDpi(primary);
     const SIZE size = windowSizeFor(Form, dpi);
     MONITORINFO info{};
@@ -128,6 +131,10 @@ TWin32FormPeer::TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm) : platfo
     if (window_ == nullptr)
         throw TPlatformError("cannot make the window of form '" + form_.Name() + "' (CreateWindowEx, " +
                              lastErrorText() + ")");
+    fitWindowDpi();
+}
+
+void TWin32FormPeer::fitWindowDpi() {
     // Windows may have put the window on a monitor of another DPI than the one
     // its place was measured on: size it for the DPI it has.
     if (const UINT actual = windowDpi(window_); actual != dpi_) {
@@ -154,6 +161,23 @@ void TWin32FormPeer::Show() {
 }
 
 void TWin32FormPeer::Hide() { ShowWindow(window_, SW_HIDE); }
+
+TSize TWin32FormPeer::WindowSize() const {
+    // Rounded up: the window takes no less room on screen than it has.
+    const SIZE size = windowSizeFor(form_, dpi_);
+    const auto logical = [this](LONG Pixels) {
+        return static_cast<int>((static_cast<long long>(Pixels) * BaseDpi + dpi_ - 1) / dpi_);
+    };
+    return {logical(size.cx), logical(size.cy)};
+}
+
+void TWin32FormPeer::MoveTo(int Left, int Top) {
+    const TPlacement place = placeAt(form_, Left, Top);
+    dpi_ = place.Dpi;
+    SetWindowPos(window_, nullptr, place.Window.left, place.Window.top, place.Window.right - place.Window.left,
+                 place.Window.bottom - place.Window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fitWindowDpi();
+}
 
 float TWin32FormPeer::Scale() const { return static_cast<float>(dpi_) / BaseDpi; }
 

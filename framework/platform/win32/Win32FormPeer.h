@@ -43,6 +43,9 @@ public:
     // Orders the views' windows so that Tab (the dialog manager's walk over
     // the child windows) visits them in this order.
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
+    TSize WindowSize() const override;
+    // Measures the place on the monitor that holds it, at that monitor's DPI.
+    void MoveTo(int Left, int Top) override;
 
     HWND Handle() const { return window_; }
     UINT Dpi() const { return dpi_; }
@@ -55,6 +58,8 @@ private:
     // The window's size at NewDpi for WM_GETDPISCALEDSIZE: its client area
     // keeps its logical size. False when the window cannot tell its own.
     bool scaledWindowSize(UINT NewDpi, SIZE& Size) const;
+    // Takes the DPI Windows gave the window, sized for it.
+    void fitWindowDpi();
     void takeDpi(UINT NewDpi, const RECT& Suggested);
     void followClientSize();
     void paint();

@@ -85,6 +85,11 @@ LONG fontHeight(HWND Window) {
     return font.lfHeight;
 }
 
+void pumpMessages() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
 #define EXPECT_RECT(r, x, y, w, h)                                                                                     \
     EXPECT_EQ((std::to_string((r).left) + "," + std::to_string((r).top) + " " + std::to_string((r).right - (r).left) + \
                "x" + std::to_string((r).bottom - (r).top)),                                                            \
@@ -105,9 +110,13 @@ TEST(Win32Form, WindowAndMemoStandAtTheirLogicalPlaceAndSize) {
     EXPECT_STREQ(title, L"Form1");
 }
 
-// Code may place a form anywhere an int reaches; its window stands at the
-// edge of what a virtual screen holds.
-TEST(Win32Form, AFormPlacedPastTheScreenStandsAtItsEdge) {
+// Code may place a form anywhere an int reaches; its whole window comes onto
+// the work area of the nearest monitor, at its edge.
+TEST(Win32Form, AFormPlacedPastTheScreenIsMovedOntoIt) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT& work = monitor.rcWork;
     for (const int place : {INT_MAX, INT_MIN}) {
         TForm form(nullptr, &test::BackendHost());
         form.Left = place;
@@ -116,12 +125,17 @@ TEST(Win32Form, AFormPlacedPastTheScreenStandsAtItsEdge) {
         form.ClientHeight = 180;
         form.Position = TFormPosition::Designed;
         form.Show();
+        const HWND handle = static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle();
         RECT window{};
-        GetWindowRect(static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle(), &window);
-        const int edge = place > 0 ? MaxScreenCoordinate : -MaxScreenCoordinate;
-        EXPECT_EQ(window.left, edge);
-        EXPECT_EQ(window.top, -edge);
-        EXPECT_RECT(clientRect(static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle()), 0, 0, 368, 180);
+        GetWindowRect(handle, &window);
+        if (place > 0) {
+            EXPECT_EQ(window.right, work.right);
+            EXPECT_EQ(window.top, work.top);
+        } else {
+            EXPECT_EQ(window.left, work.left);
+            EXPECT_EQ(window.bottom, work.bottom);
+        }
+        EXPECT_RECT(clientRect(handle), 0, 0, 368, 180);
     }
 }
 
@@ -327,11 +341,6 @@ private:
     }
     HWND window_ = nullptr;
 };
-
-void pumpMessages() {
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-}
 
 // Any program may post the form a WM_COMMAND naming any window; the form
 // passes a notification on only to its own views: neither to a window
