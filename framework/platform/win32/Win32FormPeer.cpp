@@ -283,6 +283,12 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
             takeDpi(HIWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
             return 0;
         case WM_SIZE:
+            if (WParam == SIZE_RESTORED && restoredClient_) {
+                // The first restore after a DPI change while minimised or maximised.
+                const SIZE wanted = *restoredClient_;
+                restoredClient_.reset();
+                fitClientSize(wanted);
+            }
             if (WParam != SIZE_MINIMIZED) followClientSize();
             return 0;
         case WM_ERASEBKGND:
@@ -318,12 +324,27 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
     return DefWindowProcW(window, Message, WParam, LParam);
 }
 
+namespace {
+
+// A client area of Client pixels at OldDpi, the same logical size at NewDpi;
+// each side rounded on its own, as at creation.
+SIZE scaledClient(SIZE Client, UINT OldDpi, UINT NewDpi) {
+    const double scale = static_cast<double>(BaseDpi) / OldDpi;
+    return {toPixels(Client.cx * scale, NewDpi), toPixels(Client.cy * scale, NewDpi)};
+}
+
+SIZE frameSize(UINT Dpi) {
+    RECT frame{0, 0, 0, 0};
+    clientToWindowRect(frame, FormStyle, FormExStyle, Dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+}  // namespace
+
 SIZE TWin32FormPeer::clientSizeAt(UINT NewDpi) const {
     RECT client{};
     GetClientRect(window_, &client);
-    // Each side rounded on its own, as at creation.
-    const double scale = static_cast<double>(BaseDpi) / dpi_;
-    return {toPixels(client.right * scale, NewDpi), toPixels(client.bottom * scale, NewDpi)};
+    return scaledClient({client.right, client.bottom}, dpi_, NewDpi);
 }
 
 bool TWin32FormPeer::scaledWindowSize(UINT NewDpi, SIZE& Size) const {
@@ -333,36 +354,62 @@ bool TWin32FormPeer::scaledWindowSize(UINT NewDpi, SIZE& Size) const {
     // area scaled first, then the frame for NewDpi around it.
     if (NewDpi == 0 || IsIconic(window_)) return false;
     const SIZE client = clientSizeAt(NewDpi);
-    RECT frame{0, 0, client.cx, client.cy};
-    clientToWindowRect(frame, FormStyle, FormExStyle, NewDpi);
-    Size = {frame.right - frame.left, frame.bottom - frame.top};
+    const SIZE frame = frameSize(NewDpi);
+    Size = {client.cx + frame.cx, client.cy + frame.cy};
     return true;
 }
 
 void TWin32FormPeer::takeDpi(UINT NewDpi, const RECT& Suggested) {
-    const bool keepsClientSize = !IsIconic(window_) && !IsZoomed(window_);
+    const bool minimized = IsIconic(window_) != FALSE;
+    const bool maximized = IsZoomed(window_) != FALSE;
     const SIZE wanted = clientSizeAt(NewDpi);
+    if (minimized || maximized) scaleRestoredWindow(NewDpi);
     dpi_ = NewDpi;
-    // Exactly the rectangle Windows suggests: it keeps the window under the
-    // pointer while it is dragged from one monitor to another.
-    SetWindowPos(window_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
-                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    // The suggestion holds the client area scaledWindowSize answered inside
-    // the frame for the new DPI. Where the frame drawn is another one (Wine
-    // draws every frame at the system DPI) the window is set right by the
-    // difference, in its place, so the client area keeps its logical size.
-    RECT client{};
-    if (keepsClientSize && GetClientRect(window_, &client) &&
-        (client.right != wanted.cx || client.bottom != wanted.cy)) {
-        RECT window{};
-        GetWindowRect(window_, &window);
-        SetWindowPos(window_, nullptr, 0, 0, window.right - window.left + wanted.cx - client.right,
-                     window.bottom - window.top + wanted.cy - client.bottom,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (minimized) {
+        // No client area to follow: the back buffer keeps the scene as it is
+        // until the window is restored, and WM_SIZE fits it then.
+        scene_->Dpi = dpi_;
+    } else {
+        // Exactly the rectangle Windows suggests: it keeps the window under
+        // the pointer while it is dragged from one monitor to another.
+        SetWindowPos(window_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+                     Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!maximized) fitClientSize(wanted);
+        followClientSize();  // the size may be the same, the DPI is not
     }
-    followClientSize();  // the size may be the same, the DPI is not
     CallGuarded(platform_, &form_, [this] { form_.PeerScaleChanged(); });
     InvalidateRect(window_, nullptr, FALSE);
+}
+
+void TWin32FormPeer::scaleRestoredWindow(UINT NewDpi) {
+    // Minimised or maximised, the window's rectangle is not the one it is
+    // restored to, which SetWindowPos leaves as it was: scaled here, so the
+    // restored client area keeps its logical size.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(window_, &placement)) return;
+    RECT& normal = placement.rcNormalPosition;
+    const SIZE oldFrame = frameSize(dpi_);
+    const SIZE client = scaledClient(
+        {normal.right - normal.left - oldFrame.cx, normal.bottom - normal.top - oldFrame.cy}, dpi_, NewDpi);
+    const SIZE frame = frameSize(NewDpi);
+    normal.right = normal.left + client.cx + frame.cx;
+    normal.bottom = normal.top + client.cy + frame.cy;
+    SetWindowPlacement(window_, &placement);
+    restoredClient_ = client;
+}
+
+void TWin32FormPeer::fitClientSize(SIZE Wanted) {
+    // The window was sized for a client area of Wanted inside the frame for
+    // its DPI. Where the frame drawn is another one (Wine draws every frame
+    // at the system DPI) the window is set right by the difference, in its
+    // place, so the client area keeps its logical size.
+    RECT client{};
+    if (!GetClientRect(window_, &client) || (client.right == Wanted.cx && client.bottom == Wanted.cy)) return;
+    RECT window{};
+    GetWindowRect(window_, &window);
+    SetWindowPos(window_, nullptr, 0, 0, window.right - window.left + Wanted.cx - client.right,
+                 window.bottom - window.top + Wanted.cy - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32FormPeer::followClientSize() {

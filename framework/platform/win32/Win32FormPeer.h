@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "Platform.h"
 #include "Win32Canvas.h"
@@ -61,6 +62,11 @@ private:
     // Takes the DPI Windows gave the window, sized for it.
     void fitWindowDpi();
     void takeDpi(UINT NewDpi, const RECT& Suggested);
+    // Scales the rectangle a minimised or maximised window is restored to
+    // from the current DPI to NewDpi.
+    void scaleRestoredWindow(UINT NewDpi);
+    // Resizes the window, in its place, so that its client area is Wanted.
+    void fitClientSize(SIZE Wanted);
     void followClientSize();
     void paint();
     void focusControl();
@@ -73,6 +79,9 @@ private:
     UINT dpi_ = BaseDpi;
     HWND lastFocus_ = nullptr;  // the control to give the focus back to
     bool paintFailed_ = false;
+    // The client area the window is to have when next restored, set by a DPI
+    // change while it was minimised or maximised.
+    std::optional<SIZE> restoredClient_;
     std::shared_ptr<TSceneBuffer> scene_ = std::make_shared<TSceneBuffer>();
     std::unique_ptr<TWindowPresenter> presenter_;
 };

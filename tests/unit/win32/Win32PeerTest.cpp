@@ -167,6 +167,43 @@ TEST(Win32Form, DpiChangeTakesTheSuggestedRectangleAndRelaysTheMemo) {
     EXPECT_FLOAT_EQ(shown.Form.Canvas()->Height(), 180);
 }
 
+class Win32FormOutOfPlace : public ::testing::TestWithParam<int> {};
+
+// A person may change the display scale, or dock a laptop, while the window
+// is minimised or maximised: restored, its client area has the form's logical
+// size at the new DPI, and the scene drawn before is still there.
+TEST_P(Win32FormOutOfPlace, KeepsItsSizeAndSceneThroughADpiChange) {
+    TShownForm shown;
+    const HWND window = shown.Window();
+    TCanvas& canvas = *shown.Form.Canvas();
+    TStrokeBrush brush(TBrushKind::Solid, TAlphaColors::Black);
+    brush.Thickness = 4;
+    ASSERT_TRUE(canvas.BeginScene());
+    canvas.DrawLine({0, 100}, {368, 100}, 1, brush);
+    canvas.EndScene();
+    ShowWindow(window, GetParam());
+    pumpMessages();
+    ASSERT_EQ(GetParam() == SW_MINIMIZE ? IsIconic(window) : IsZoomed(window), TRUE);
+
+    RECT suggested{};
+    GetWindowRect(window, &suggested);  // the monitor is the same: where the window is
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(shown.Form.Peer()->Scale(), 1.5f);
+    EXPECT_TRUE(canvas.BeginScene()) << "the scene can still be drawn on";
+    canvas.EndScene();
+
+    ShowWindow(window, SW_RESTORE);
+    pumpMessages();
+    EXPECT_RECT(clientRect(window), 0, 0, 552, 270);
+    EXPECT_RECT(childRect(shown.Edit()), 180, 84, 206, 98);
+    EXPECT_FLOAT_EQ(canvas.Width(), 368);
+    EXPECT_EQ(canvas.PixelSize().Width, 552);
+    EXPECT_EQ(canvas.Pixel(276, 150), TAlphaColors::Black) << "the line drawn before, at 1.5 times its place";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Win32FormOutOfPlace, ::testing::Values(SW_MINIMIZE, SW_MAXIMIZE),
+                         [](const auto& info) { return info.param == SW_MINIMIZE ? "Minimized" : "Maximized"; });
+
 // Before WM_DPICHANGED, Windows 10 1703 and later ask a window its size at
 // the new DPI; unanswered, they scale the frame with the client area, and the
 // client area misses its size. Wine never asks, so the test does.
