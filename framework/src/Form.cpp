@@ -67,6 +67,13 @@ void TForm::Show() {
                                  ") has no platform to show it on: make it with NewForm or Application->CreateForm");
         TPlatform& platform = host_->Platform();
         auto peer = platform.CreateFormPeer(*this);
+        if (Position == TFormPosition::Designed) {
+            // Where the form was designed, unless part of the window would be
+            // out of reach on the screens this computer has.
+            const TSize size = peer->WindowSize();
+            const TRect place = ReachableWindowRect({Left, Top, size.Width, size.Height}, platform.WorkAreas());
+            peer->MoveTo(place.Left, place.Top);
+        }
         peer->SetCaption(caption_);
         auto canvas = std::make_unique<TCanvas>(peer->CreateCanvas());
         try {

@@ -37,6 +37,7 @@ public:
     }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int, int) override { throw TPlatformError("no canvas"); }
     void ShowError(std::string_view) noexcept override {}
+    std::vector<TRect> WorkAreas() override { return {}; }
     std::optional<std::string_view> FindDescription(std::string_view Name) override {
         if (Name == "TFORM1") return Text;
         return std::nullopt;

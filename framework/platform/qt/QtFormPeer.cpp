@@ -142,9 +142,7 @@ void TQtFormPeer::SetCaption(std::string_view ACaption) {
 void TQtFormPeer::Show() {
     widget_->resize(form_.ClientWidth, form_.ClientHeight);
     widget_->FitBackBuffer();
-    if (form_.Position == TFormPosition::Designed) {
-        widget_->move(form_.Left, form_.Top);
-    } else {
+    if (form_.Position != TFormPosition::Designed) {
         const QScreen* screen = widget_->screen() != nullptr ? widget_->screen() : QGuiApplication::primaryScreen();
         QRect frame(QPoint(0, 0), widget_->size());
         if (screen != nullptr) frame.moveCenter(screen->availableGeometry().center());
@@ -152,6 +150,13 @@ void TQtFormPeer::Show() {
     }
     widget_->show();
 }
+
+TSize TQtFormPeer::WindowSize() const {
+    const QSize size = widget_->frameGeometry().size();
+    return {size.width(), size.height()};
+}
+
+void TQtFormPeer::MoveTo(int Left, int Top) { widget_->move(Left, Top); }
 
 void TQtFormPeer::Hide() { widget_->hide(); }
 
