@@ -326,7 +326,8 @@ void failToFree() { throw TError("a component could not be freed"); }
 class TFailsWhenFreed : public TComponent {
 public:
     using TComponent::TComponent;
-    ~TFailsWhenFreed() override { failToFree(); }  // ends in std::terminate
+    // NOLINTNEXTLINE(bugprone-exception-escape): ending in std::terminate is what is tested
+    ~TFailsWhenFreed() override { failToFree(); }
 };
 
 // An exception out of a destructor ends the program with its message and
