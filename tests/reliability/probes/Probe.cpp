@@ -69,25 +69,37 @@ void reportReference() {
 // fault is reported also where a frame on the way would swallow it (the
 // dispatcher of user-mode callbacks, which runs window procedures, does under
 // Wine, as 64-bit Windows does for 32-bit programs).
+// The probe's own image, [first, last): where a fault is the probe's.
+const char* imageFirst = nullptr;
+const char* imageLast = nullptr;
+
 LONG WINAPI reportFault(EXCEPTION_POINTERS* Fault) {
+    // Only reads and compares until the fault is known to be ours: others are for
+    // whoever handles them, with nothing of the thread's state (its last error) changed.
     const EXCEPTION_RECORD& record = *Fault->ExceptionRecord;
-    HMODULE raisedIn = nullptr;
-    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION ||
-        !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(record.ExceptionAddress), &raisedIn) ||
-        raisedIn != GetModuleHandleW(nullptr))
-        return EXCEPTION_CONTINUE_SEARCH;  // not ours: for whoever handles it
+    const auto* at = static_cast<const char*>(record.ExceptionAddress);
+    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION || at < imageFirst || at >= imageLast)
+        return EXCEPTION_CONTINUE_SEARCH;
     std::fprintf(stderr, "probe: fault 0x%08lx reached the report\n", static_cast<unsigned long>(record.ExceptionCode));
     std::fflush(stderr);
     // Ends here, with the fault's code: nothing runs on in a program in this state.
     TerminateProcess(GetCurrentProcess(), record.ExceptionCode);
     return EXCEPTION_CONTINUE_SEARCH;
 }
+
+void installFaultReport() {
+    const auto* image = reinterpret_cast<const char*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    imageFirst = image;
+    imageLast = image + nt->OptionalHeader.SizeOfImage;
+    installFaultReport();
+}
 #endif
 
 int main() {
 #ifdef _WIN32
-    AddVectoredExceptionHandler(1, reportFault);
+    installFaultReport();
 #endif
     std::atexit(reportReference);
     Application->Initialize();
