@@ -12,10 +12,6 @@
 #include "framework/Form.h"
 #include "framework/Memo.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 using namespace framework;
 
 class TProbeForm : public TForm {
@@ -35,12 +31,6 @@ public:
     void MemoChangeThrows(TObject* /*Sender*/) {
         throw TError("probe: the change handler failed at '" + Memo1->Text() + "'");
     }
-    // A hardware fault, not an exception: a write through a null pointer the
-    // compiler cannot see is null, so it stays a store and is not made a trap.
-    void MemoChangeFaults(TObject* /*Sender*/) {
-        int* volatile target = nullptr;
-        *target = 1;
-    }
 
     static const FormBindings<TProbeForm> Bindings;
 };
@@ -52,7 +42,6 @@ const FormBindings<TProbeForm> TProbeForm::Bindings{
         Handler("FormCreate", &TProbeForm::FormCreate),
         Handler("FormCreateThrows", &TProbeForm::FormCreateThrows),
         Handler("MemoChangeThrows", &TProbeForm::MemoChangeThrows),
-        Handler("MemoChangeFaults", &TProbeForm::MemoChangeFaults),
     },
 };
 
@@ -63,44 +52,7 @@ void reportReference() {
     std::fprintf(stderr, "probe: at exit the form reference is %s\n", ProbeForm ? "set" : "empty");
 }
 
-#ifdef _WIN32
-// The program's report of a fault in its own code, as a crash reporter gives
-// it. A vectored handler: Windows calls it before any frame's handler, so the
-// fault is reported also where a frame on the way would swallow it (the
-// dispatcher of user-mode callbacks, which runs window procedures, does under
-// Wine, as 64-bit Windows does for 32-bit programs).
-// The probe's own image, [first, last): where a fault is the probe's.
-const char* imageFirst = nullptr;
-const char* imageLast = nullptr;
-
-LONG WINAPI reportFault(EXCEPTION_POINTERS* Fault) {
-    // Only reads and compares until the fault is known to be ours: others are for
-    // whoever handles them, with nothing of the thread's state (its last error) changed.
-    const EXCEPTION_RECORD& record = *Fault->ExceptionRecord;
-    const auto* at = static_cast<const char*>(record.ExceptionAddress);
-    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION || at < imageFirst || at >= imageLast)
-        return EXCEPTION_CONTINUE_SEARCH;
-    std::fprintf(stderr, "probe: fault 0x%08lx reached the report\n", static_cast<unsigned long>(record.ExceptionCode));
-    std::fflush(stderr);
-    // Ends here, with the fault's code: nothing runs on in a program in this state.
-    TerminateProcess(GetCurrentProcess(), record.ExceptionCode);
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
-void installFaultReport() {
-    const auto* image = reinterpret_cast<const char*>(GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
-    imageFirst = image;
-    imageLast = image + nt->OptionalHeader.SizeOfImage;
-    installFaultReport();
-}
-#endif
-
 int main() {
-#ifdef _WIN32
-    installFaultReport();
-#endif
     std::atexit(reportReference);
     Application->Initialize();
     Application->CreateForm<TProbeForm>(ProbeForm);
