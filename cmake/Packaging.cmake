@@ -110,14 +110,14 @@ if(BUILD_TESTING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
       --out ${CMAKE_BINARY_DIR}/package-check --version ${PROJECT_VERSION})
   if(WIN32)
     add_test(NAME package_zip COMMAND ${zanterel_package_check} zip ${zanterel_package_args})
-    set_tests_properties(package_zip PROPERTIES LABELS package)
+    set_tests_properties(package_zip PROPERTIES LABELS package TIMEOUT 180)
     # The shipped 32-bit executable's notices name every library its link used (the map
     # written by resources/CMakeLists.txt), with Debian's current copyright texts.
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       add_test(NAME third_party_notices
         COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/package/notices.py --map ${ZANTEREL_LINK_MAP}
                 --ours ${PROJECT_BINARY_DIR} --ours ${PROJECT_SOURCE_DIR} --check ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES)
-      set_tests_properties(third_party_notices PROPERTIES LABELS package)
+      set_tests_properties(third_party_notices PROPERTIES LABELS package TIMEOUT 120)
     endif()
   else()
     list(APPEND zanterel_package_args

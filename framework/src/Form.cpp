@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "Freeing.h"
 #include "Platform.h"
 #include "framework/Description.h"
 
@@ -12,6 +13,17 @@ const TFormBinding* TFormBindingTable::Find(std::string_view AName) const {
     for (const TFormBinding& b : Bindings)
         if (b.Name == AName) return &b;
     return nullptr;
+}
+
+std::string TFormBindingTable::DescriptionName() const {
+    std::string name(ClassName);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+void TFormBindingTable::RaiseMissingDescription() const {
+    throw TError("the form description " + DescriptionName() + " of class " + std::string(ClassName) +
+                 " is not in the executable");
 }
 
 const TClassInfo TForm::Class{"TForm",
@@ -33,6 +45,7 @@ const TClassInfo TForm::Class{"TForm",
 TForm::TForm(TComponent* AOwner, TFormHost* AHost) : TComponent(AOwner), host_(AHost) {}
 
 TForm::~TForm() {
+    const TFreeing freeing;
     // Free the owned controls while the form is whole: they unlink from it.
     DestroyComponents();
     // Controls owned elsewhere but shown here lose their views before the window goes.
@@ -43,8 +56,8 @@ TForm::~TForm() {
 }
 
 void TForm::SetCaption(std::string ACaption) {
+    if (peer_) peer_->SetCaption(ACaption);
     caption_ = std::move(ACaption);
-    if (peer_) peer_->SetCaption(caption_);
 }
 
 void TForm::Show() {
@@ -54,20 +67,31 @@ void TForm::Show() {
                                  ") has no platform to show it on: make it with NewForm or Application->CreateForm");
         TPlatform& platform = host_->Platform();
         auto peer = platform.CreateFormPeer(*this);
+        if (Position == TFormPosition::Designed) {
+            // Where the form was designed, unless part of the window would be
+            // out of reach on the screens this computer has.
+            const TSize size = peer->WindowSize();
+            const TRect place = ReachableWindowRect({Left, Top, size.Width, size.Height}, platform.WorkAreas());
+            peer->MoveTo(place.Left, place.Top);
+        }
         peer->SetCaption(caption_);
         auto canvas = std::make_unique<TCanvas>(peer->CreateCanvas());
         try {
             for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->CreatePeer(platform, *peer);
+            canvas_ = std::move(canvas);
+            peer_ = std::move(peer);
+            applyTabOrder();
+            peer_->Show();
         } catch (...) {
             // No half-shown form: the views made so far go with the window.
             for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->DestroyPeer();
+            canvas_.reset();
+            peer_.reset();
             throw;
         }
-        canvas_ = std::move(canvas);
-        peer_ = std::move(peer);
-        applyTabOrder();
+    } else {
+        peer_->Show();
     }
-    peer_->Show();
     visible_ = true;
 }
 
@@ -83,11 +107,16 @@ void TForm::PeerScaleChanged() {
     for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->UpdatePeerBounds();
 }
 
-void TForm::ControlsChanged() {
+void TForm::ShowControl(TControl& AControl) {
     if (!peer_) return;
     // A control given to a shown form is shown at once.
-    for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->CreatePeer(host_->Platform(), *peer_);
-    applyTabOrder();
+    AControl.CreatePeer(host_->Platform(), *peer_);
+    try {
+        applyTabOrder();
+    } catch (...) {
+        AControl.DestroyPeer();
+        throw;
+    }
 }
 
 void TForm::applyTabOrder() {
@@ -98,13 +127,10 @@ void TForm::applyTabOrder() {
 }
 
 void TForm::InitializeFromDescription(const TFormBindingTable& ABindings) {
-    std::string name(ABindings.ClassName);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = ABindings.DescriptionName();
     const std::optional<std::string_view> text =
         host_ != nullptr ? host_->Platform().FindDescription(name) : std::nullopt;
-    if (!text)
-        throw TError("the form description " + name + " of class " + std::string(ABindings.ClassName) +
-                     " is not in the executable");
+    if (!text) ABindings.RaiseMissingDescription();
     LoadDescription(*this, ABindings, ReadDescription(name, *text));
     OnCreate(this);
 }

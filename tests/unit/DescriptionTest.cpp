@@ -93,6 +93,14 @@ const TBadCase badCases[] = {
     {"object Form1: TForm1\r\n  Left 750\r\nend", 2, 8, "expected '=' after the property name Left"},
     {"object Form1: TForm1\r  Left 750\rend", 2, 8, "expected '=' after the property name Left"},
     {"object Form1: TForm1\n  Left = @\nend", 2, 10, "unexpected character '@'"},
+    {"object Form1: TForm1\n  Left = 12px\n  Top = 1\nend", 2, 12, "unexpected 'p' after a number"},
+    {"object Form1: TForm1\n  object Memo1: TMemo\n  end\n  object Form1: TMemo\n  end\nend", 4, 10,
+     "in Form1.Form1 (TMemo): the name 'Form1' is already taken"},
+    // Handler and field names match exactly, as class and property names do.
+    {"object Form1: TForm1\n  OnCreate = formcreate\n  object Memo1: TMemo\n  end\nend", 2, 14,
+     "in Form1 (TForm1): event 'OnCreate': TForm1 has no handler 'formcreate'; its handlers: FormCreate"},
+    {"object Form1: TForm1\n  object memo1: TMemo\n  end\nend", 1, 8,
+     "in Form1 (TForm1): the field 'Memo1' has no object named 'Memo1' in the description"},
 };
 
 class DescriptionErrors : public testing::TestWithParam<TBadCase> {};

@@ -2,9 +2,15 @@
 // TMyMemo and its stroke; the canvas rules it relies on.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "TestPlatform.h"
 #include "Unit1.h"
 #include "framework/Canvas.h"
+#include "framework/Description.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
@@ -218,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DeviceBounds,
                                          TBoundsCase{{0.5f, 0}, 1, 1, 1.0f, {1, 0, 1, 1}},
                                          TBoundsCase{{-0.5f, 0}, 1, 1, 1.0f, {-1, 0, 2, 1}},
                                          TBoundsCase{{0.25f, 0}, 0.5f, 1, 1.5f, {0, 0, 1, 2}},
-                                         TBoundsCase{{10, 10}, 0, 0, 2.0f, {20, 20, 0, 0}}));
+                                         TBoundsCase{{10, 10}, 0, 0, 2.0f, {20, 20, 0, 0}},
+                                         // edges within an int, their distance past it
+                                         TBoundsCase{{-1.5e9f, 0}, 3e9f, 1, 1.0f, {-1500000000, 0, INT_MAX, 1}}));
 
 // A shown control's view is placed by that rule at the window's scale, and
 // placed again when the scale changes.
@@ -238,6 +246,131 @@ TEST(Control, ViewFollowsTheWindowsScale) {
     EXPECT_EQ(view.Bounds, (TRect{180, 84, 206, 98}));
     memo.SetVisible(false);
     EXPECT_FALSE(view.Visible);
+}
+
+// What the person typed, and nothing has read yet, stays in the memo however
+// its view goes, and the next view shows it.
+struct TViewGoneCase {
+    const char* Name;
+    // Takes the memo's view away: Form shows the memo, Other is shown and empty.
+    std::function<void(TMemo& Memo, std::unique_ptr<TForm>& Form, TForm& Other)> Remove;
+};
+
+class TypedText : public testing::TestWithParam<TViewGoneCase> {};
+
+TEST_P(TypedText, StaysInTheMemoWhenItsViewGoes) {
+    test::TTestHost host;
+    TForm other(nullptr, &host);
+    other.Show();
+    auto form = std::make_unique<TForm>(nullptr, &host);
+    TMemo memo(nullptr);  // owned by the test, shown by the form
+    memo.SetText("a");
+    memo.SetParent(form.get());
+    form->Show();
+    static_cast<test::TTestControlPeer&>(*memo.Peer()).Type("bc");
+
+    GetParam().Remove(memo, form, other);
+    EXPECT_EQ(memo.Text(), "abc");
+    memo.SetParent(&other);
+    ASSERT_NE(memo.Peer(), nullptr) << "given to a shown form, the memo is shown";
+    EXPECT_EQ(&static_cast<test::TTestControlPeer&>(*memo.Peer()).Window, other.Peer());
+    EXPECT_EQ(memo.Peer()->Text(), "abc");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedText,
+                         testing::Values(TViewGoneCase{"LeavingItsForm",
+                                                       [](TMemo& Memo, auto&, TForm&) {
+                                                           Memo.SetParent(nullptr);
+                                                           EXPECT_EQ(Memo.Peer(), nullptr);
+                                                       }},
+                                         TViewGoneCase{
+                                             "MovingToAnotherShownForm",
+                                             [](TMemo& Memo, auto&, TForm& Other) { Memo.SetParent(&Other); }},
+                                         TViewGoneCase{"ItsFormFreed",
+                                                       [](TMemo& Memo, auto& Form, TForm&) {
+                                                           Form.reset();
+                                                           EXPECT_EQ(Memo.Parent(), nullptr);
+                                                           EXPECT_EQ(Memo.Peer(), nullptr)
+                                                               << "a view of a window that is gone";
+                                                       }},
+                                         TViewGoneCase{"ItsViewDestroyed",
+                                                       [](TMemo& Memo, auto&, TForm&) {
+                                                           Memo.DestroyPeer();
+                                                           EXPECT_EQ(Memo.Peer(), nullptr);
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A control given to a form that is already shown gets its view at once: in
+// that window, placed, shown, and in the tab order after the others.
+TEST(Control, GivenToAShownFormIsShownAtOnce) {
+    test::TTestHost host;
+    TForm form(nullptr, &host);
+    TMemo& first = *new TMemo(&form);
+    first.SetParent(&form);
+    form.Show();
+    TMemo& added = *new TMemo(&form);
+    added.Position = {10, 20};
+    added.Size = {30, 40, false};
+    added.SetParent(&form);
+    ASSERT_NE(added.Peer(), nullptr);
+    const auto& view = static_cast<test::TTestControlPeer&>(*added.Peer());
+    EXPECT_EQ(&view.Window, form.Peer());
+    EXPECT_EQ(view.Bounds, (TRect{10, 20, 30, 40}));
+    EXPECT_TRUE(view.Visible);
+    EXPECT_EQ(static_cast<test::TTestFormPeer&>(*form.Peer()).TabOrder,
+              (std::vector<TControlPeer*>{first.Peer(), added.Peer()}));
+}
+
+struct TVisibilityCase {
+    const char* Name;
+    const char* MemoProperties;                 // written in Memo1's object in the description
+    std::optional<bool> BeforeShow, AfterShow;  // what Visible is set to, if anything
+    bool Shown;
+};
+
+class Visibility : public testing::TestWithParam<TVisibilityCase> {};
+
+// The view shows what Visible says, wherever it was said.
+TEST_P(Visibility, OfTheViewIsTheControls) {
+    const TVisibilityCase& c = GetParam();
+    test::TTestHost host;
+    TForm1 form(nullptr, &host);
+    LoadDescription(form, TForm1::Bindings,
+                    ReadDescription("TFORM1", std::string("object Form1: TForm1\n  object Memo1: TMemo\n") +
+                                                  c.MemoProperties + "\n  end\nend\n"));
+    if (c.BeforeShow) form.Memo1->SetVisible(*c.BeforeShow);
+    form.Show();
+    if (c.AfterShow) form.Memo1->SetVisible(*c.AfterShow);
+    EXPECT_EQ(form.Memo1->Visible(), c.Shown);
+    ASSERT_NE(form.Memo1->Peer(), nullptr);
+    EXPECT_EQ(static_cast<test::TTestControlPeer&>(*form.Memo1->Peer()).Visible, c.Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Visibility,
+                         testing::Values(TVisibilityCase{"ByDefault", "", {}, {}, true},
+                                         TVisibilityCase{"HiddenInTheDescription", "Visible = False", {}, {}, false},
+                                         TVisibilityCase{"HiddenBeforeShow", "", false, {}, false},
+                                         TVisibilityCase{"HiddenWhenShown", "", {}, false, false},
+                                         TVisibilityCase{"HiddenThenShown", "Visible = False", {}, true, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The window's title is the caption, set before the window was made or after;
+// the window is shown and hidden with the form.
+TEST(Form, TheWindowShowsTheCaptionAndTheVisibility) {
+    test::TTestHost host;
+    TForm form(nullptr, &host);
+    form.SetCaption("before");
+    form.Show();
+    auto& window = static_cast<test::TTestFormPeer&>(*form.Peer());
+    EXPECT_EQ(window.Caption, "before");
+    EXPECT_TRUE(window.Visible);
+    form.SetCaption("after");
+    EXPECT_EQ(window.Caption, "after");
+    form.Close();
+    EXPECT_FALSE(window.Visible);
+    EXPECT_FALSE(form.Visible());
+    form.Show();
+    EXPECT_TRUE(window.Visible);
 }
 
 TEST(Form, WithoutAHostItCannotBeShown) {

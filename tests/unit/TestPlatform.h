@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform.h"
@@ -48,41 +50,53 @@ private:
 
 class TTestPlatform;
 
-// A form's window: its scale can be changed as a move to another monitor would.
+// A form's window: it shows what it was told, as a real window's title,
+// visibility and focus order would, and its scale can be changed as a move to
+// another monitor would. Like a new top-level window, it starts hidden.
 class TTestFormPeer : public TFormPeer {
 public:
-    explicit TTestFormPeer(TForm& AForm) : form_(AForm) {}
-    void SetCaption(std::string_view) override {}
-    void Show() override {}
-    void Hide() override {}
+    TTestFormPeer(TTestPlatform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {}
+    void SetCaption(std::string_view ACaption) override;
+    void Show() override;
+    void Hide() override { Visible = false; }
     float Scale() const override { return ScaleValue; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
-    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override { TabOrder = Peers; }
+    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
+    TSize WindowSize() const override { return {form_.ClientWidth + Frame.Width, form_.ClientHeight + Frame.Height}; }
+    void MoveTo(int ALeft, int ATop) override { Place = {ALeft, ATop}; }
 
+    std::string Caption;  // the window's title
+    bool Visible = false;
     float ScaleValue = 1.0f;
+    TSize Frame;                               // what the frame adds to the client area
+    std::optional<std::pair<int, int>> Place;  // where MoveTo put the window
     std::vector<TControlPeer*> TabOrder;
     TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
 
 private:
+    TTestPlatform& platform_;
     TForm& form_;
 };
 
 // A control's view, whatever the control's class: what it shows, and a way
-// to type into it.
+// to type into it. Like a child view in a backend's window, it is shown with
+// its window unless it is told to hide, and it knows the window it is in.
 class TTestControlPeer : public TControlPeer {
 public:
-    TTestControlPeer(TTestPlatform& APlatform, TControl& AControl) : platform_(APlatform), control_(AControl) {}
-    void SetBounds(const TRect& ABounds) override { Bounds = ABounds; }
-    void SetVisible(bool AVisible) override { Visible = AVisible; }
+    TTestControlPeer(TTestPlatform& APlatform, TControl& AControl, TFormPeer& AWindow)
+        : Window(AWindow), platform_(APlatform), control_(AControl) {}
+    void SetBounds(const TRect& ABounds) override;
+    void SetVisible(bool AVisible) override;
     std::string Text() const override { return text_; }
-    void SetText(std::string_view AText) override { text_ = AText; }
+    void SetText(std::string_view AText) override;
     TRect ShownBounds() const override { return Bounds; }
     // Types Text as a person would: the view reports the change, guarded as
     // a real backend's is.
     void Type(std::string_view AText);
 
+    TFormPeer& Window;
     TRect Bounds;
-    bool Visible = false;
+    bool Visible = true;
 
 private:
     TTestPlatform& platform_;
@@ -97,15 +111,34 @@ public:
     std::map<std::string, std::string, std::less<>> Descriptions;
     std::vector<std::string> Errors;
     bool QuitCalled = false;
+    // Called with the name of each request a core makes of a window or a
+    // view ("CreateControlPeer", "SetVisible", ...) before it is done: a
+    // test raises from it to make that request fail.
+    std::function<void(std::string_view Request)> Fault;
+    int ViewsMade = 0;
+
+    void Request(std::string_view Name) {
+        if (Fault) Fault(Name);
+    }
+
+    std::vector<TRect> Screens;  // the monitors' work areas
+    TSize WindowFrame;           // what a window's frame adds to its client area
 
     void RunLoop() override {
         QuitCalled = false;
         if (Loop) Loop();
     }
     void Quit() override { QuitCalled = true; }
-    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override { return std::make_unique<TTestFormPeer>(Form); }
-    std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer&) override {
-        return std::make_unique<TTestControlPeer>(*this, Control);
+    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override {
+        Request("CreateFormPeer");
+        auto peer = std::make_unique<TTestFormPeer>(*this, Form);
+        peer->Frame = WindowFrame;
+        return peer;
+    }
+    std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer& Window) override {
+        Request("CreateControlPeer");
+        ++ViewsMade;
+        return std::make_unique<TTestControlPeer>(*this, Control, Window);
     }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) override {
         return std::make_unique<TRecordingCanvas>(static_cast<float>(Width), static_cast<float>(Height));
@@ -116,7 +149,12 @@ public:
         if (it == Descriptions.end()) return std::nullopt;
         return it->second;
     }
+    std::vector<TRect> WorkAreas() override { return Screens; }
 };
+
+// When not empty, CreatePlatform raises TPlatformError with this message,
+// as a platform that cannot come up does.
+inline std::string RefuseToStart;
 
 // The test platform an initialised application runs on.
 TTestPlatform& PlatformOf(const TApplication& AApplication);

@@ -55,6 +55,12 @@ public:
     std::vector<TFormBinding> Bindings;
 
     const TFormBinding* Find(std::string_view AName) const;
+    // The name the class's form description is carried under: its class
+    // name in upper case ("TFORM1").
+    std::string DescriptionName() const;
+    // Raises the error start-up gives when that description is not in the
+    // executable.
+    [[noreturn]] void RaiseMissingDescription() const;
 };
 
 // The bindings of form class F: every row names a member of F.
@@ -138,7 +144,7 @@ public:
 
     // Makes the native window and the views of its controls, in their tab
     // order, and shows it. Raises TPlatformError when there is no platform
-    // to show it on.
+    // to show it on; when anything fails, the form is left as it was.
     void Show();
     // Hides the window and tells the host, whose main form's closing ends
     // the application.
@@ -160,7 +166,7 @@ public:
     void InitializeFromDescription(const TFormBindingTable& ABindings);
 
 protected:
-    void ControlsChanged() override;
+    void ShowControl(TControl& AControl) override;
 
 private:
     void applyTabOrder();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Dpi.h"
 #include "SystemLibraries.h"
@@ -61,6 +62,29 @@ const TViewClass<TMakeView> views[] = {
     {"TMemo", makeView<TWin32MemoPeer>},
 };
 
+// Adds a monitor's work area to a list, in logical units: offsets from the
+// monitor's origin shrink by its scale, rounded inwards so that the logical
+// area never reaches past the real one.
+BOOL CALLBACK addWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(Monitor, &info)) return TRUE;
+    const long long dpi = monitorDpi(Monitor);
+    const RECT& screen = info.rcMonitor;
+    const RECT& work = info.rcWork;
+    const long long base = BaseDpi;
+    const auto start = [&](long long Origin, long long Edge) {
+        return Origin + ((Edge - Origin) * base + dpi - 1) / dpi;
+    };
+    const auto end = [&](long long Origin, long long Edge) { return Origin + (Edge - Origin) * base / dpi; };
+    const long long left = start(screen.left, work.left);
+    const long long top = start(screen.top, work.top);
+    reinterpret_cast<std::vector<TRect>*>(Data)->push_back({static_cast<int>(left), static_cast<int>(top),
+                                                            static_cast<int>(end(screen.left, work.right) - left),
+                                                            static_cast<int>(end(screen.top, work.bottom) - top)});
+    return TRUE;
+}
+
 }  // namespace
 
 TWin32Platform::TWin32Platform() {
@@ -74,14 +98,19 @@ TWin32Platform::TWin32Platform() {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
-    if (!InitCommonControlsEx(&controls)) {
+    try {
+        if (!InitCommonControlsEx(&controls))
+            throw TPlatformError("cannot initialise the common controls (InitCommonControlsEx)");
+        TWin32FormPeer::RegisterWindowClass();
+    } catch (...) {
         CoUninitialize();
-        throw TPlatformError("cannot initialise the common controls (InitCommonControlsEx)");
+        throw;
     }
 }
 
 TWin32Platform::~TWin32Platform() {
-    direct2D_.reset();  // COM objects go before COM does
+    TWin32FormPeer::UnregisterWindowClass();  // the forms' windows are gone by now
+    direct2D_.reset();                        // COM objects go before COM does
     if (comInitialized_) CoUninitialize();
 }
 
@@ -145,9 +174,30 @@ std::optional<std::string_view> TWin32Platform::FindDescription(std::string_view
     return std::string_view(static_cast<const char*>(data), SizeofResource(nullptr, resource));
 }
 
+std::vector<TRect> TWin32Platform::WorkAreas() {
+    std::vector<TRect> areas;
+    EnumDisplayMonitors(nullptr, nullptr, addWorkArea, reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
 TDirect2D& TWin32Platform::Direct2D() {
     if (direct2D_ == nullptr) direct2D_ = std::make_unique<TDirect2D>();
     return *direct2D_;
 }
 
 }  // namespace framework::win32
+
+namespace framework {
+
+void ShowErrorWithoutPlatform(std::string_view Message) noexcept {
+    try {
+        const std::wstring program = win32::programName();
+        win32::writeToStandardError(win32::toUtf8(program) + ": " + std::string(Message));
+        MessageBoxW(nullptr, win32::toUtf16(Message).c_str(), program.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    } catch (...) {
+        MessageBoxW(nullptr, L"An error occurred, and its message could not be shown.", nullptr,
+                    MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    }
+}
+
+}  // namespace framework

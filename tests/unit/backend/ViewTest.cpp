@@ -2,6 +2,7 @@
 // What every backend must show alike: a memo's text in and out of its view,
 // the one OnChange rule, a handler's exception stopped at the toolkit's
 // frame, a view's device pixels, the tab order, and the event loop's end.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,19 @@ TEST(MemoChange, FiresForEveryChangeAndOnlyThen) {
     EXPECT_EQ(memo.Text(), "bc");
 }
 
+// What the person typed, unread, is taken back from the view when the memo
+// leaves its form.
+TEST(MemoChange, TypedTextStaysWhenTheMemoLeavesItsForm) {
+    TShownForm shown;
+    TMemo& memo = shown.AddMemo({120, 56}, {137, 65, false});
+    memo.SetText("a");
+    shown.Form.Show();
+    test::TypeInto(*memo.Peer(), "bc");
+    memo.SetParent(nullptr);
+    EXPECT_EQ(memo.Peer(), nullptr);
+    EXPECT_EQ(memo.Text(), "abc");
+}
+
 // The toolkit's frames are not unwound: an exception from a handler the
 // person's typing ran reaches the platform's handler with the memo as sender.
 TEST(MemoChange, AnExceptionFromTypingStopsAtTheToolkit) {
@@ -154,11 +168,20 @@ TEST(TabStops, FollowTheCoresOrder) {
     EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *second.Peer(), views), last.Peer());
 }
 
-// A Quit that comes before the loop still ends it: the loop returns at once.
+// A Quit that comes before the loop still ends it: the loop returns at once,
+// with a window shown, instead of waiting for an event that never comes (a
+// hang, which the test's time limit names).
 TEST(EventLoop, QuitBeforeRunLoopEndsItAtOnce) {
+    TShownForm shown;
+    shown.Form.Show();
     test::BackendPlatform().Quit();
+    const auto start = std::chrono::steady_clock::now();
     test::BackendPlatform().RunLoop();
-    SUCCEED();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // A bound far above one pass through the pending events, even emulated.
+    EXPECT_LT(waited, std::chrono::seconds(5))
+        << "the loop waited " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
+        << " ms after the Quit";
 }
 
 }  // namespace
