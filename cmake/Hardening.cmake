@@ -4,10 +4,9 @@
 # Windows (MinGW-w64; ASLR, high-entropy ASLR on x86-64 and DEP come from the toolchain
 # files): the stack protector, whose library GCC links in statically with the rest of the
 # runtime (libssp, named in THIRD-PARTY-NOTICES). The i686 image is marked NO_SEH: its
-# runtime unwinds C++ exceptions with DWARF tables, not SEH, and nothing in it registers
-# an SEH handler, which the probe-fault test under Wine shows (a fault in an event
-# handler reaches the program's own unhandled-fault filter). x86-64 unwinds with tables
-# in the image and has no use for the mark.
+# runtime unwinds C++ exceptions with DWARF tables, not SEH, and no code in it touches
+# the thread's SEH handler chain at fs:[0], as registering a handler must (tests/pe
+# checks both). x86-64 unwinds with tables in the image and has no use for the mark.
 #
 # Linux: Debian's hardening, the flags dpkg-buildflags gives with
 # DEB_BUILD_MAINT_OPTIONS=hardening=+all (the stack protector, fortified libc calls,

@@ -12,6 +12,7 @@
 #   cmake/CPackPostBuild.cmake).
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   file(RELATIVE_PATH zanterel_source_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  string(REGEX REPLACE "/+$" "" zanterel_source_from_build "${zanterel_source_from_build}")
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.
                       -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
   if(zanterel_source_from_build)  # empty in a build inside the source folder itself

@@ -189,7 +189,7 @@ def deb_hardening(args):
     run("dpkg-deb", "-x", deb_path(args), root)
     binary = os.path.join(root, "usr", "bin", "zanterel")
     lines = hardening_lines(binary)
-    print(f"hardening-check /usr/bin/zanterel:")
+    print("hardening-check /usr/bin/zanterel:")
     for label, answer in lines.items():
         print(f"  {label}: {answer}")
     problems = [f"{label}: {lines.get(label)!r}, expected {' or '.join(map(repr, accepted))}"

@@ -44,7 +44,7 @@ UNINSTALL_KEY = UNINSTALLS + "\\" + NAME
 PUBLISHER = "The Zanterel developers"
 OLDER_VERSION = "0.9.0.0"
 # Another program's folder, as Windows and as this machine name it under drive_c.
-OTHER_FOLDER = "Other Program"
+OTHER_FOLDER = "OtherProgram"  # /D= takes no quotes, so no space
 OTHER_FILES = {"Uninstall.exe": b"MZ\x90\x00 the other program's uninstaller\x00\xff" * 64,
                "LICENSE.txt": b"The other program's licence.\r\n"}
 
