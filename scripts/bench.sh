@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the benchmarks and prints their tables: the core's micro-benchmarks;
+# the costliest form descriptions at the reader's size limit;
 # the start-up of Zanterel against the same window written directly with Qt
 # and with bare Xlib; the start-up of the x86-64 Zanterel.exe under Wine
 # against the same window written directly with Win32; and the size of the
@@ -34,7 +35,7 @@ echo "=== building (Linux, Windows x86-64, Windows i686)"
 # Only the targets measured are built; the tests are left out of the cross
 # builds, whose test set-up would build GoogleTest.
 cmake --preset linux -B "$linux" >/dev/null
-cmake --build "$linux" --target Zanterel core_bench baseline_qt baseline_xlib formc
+cmake --build "$linux" --target Zanterel core_bench description_bench baseline_qt baseline_xlib formc
 # The cross builds use the formc just built rather than building their own.
 for pair in "windows-x86_64 $win64" "windows-i686 $win32"; do
   set -- $pair
@@ -61,21 +62,36 @@ fi
   echo "- command: scripts/bench.sh (BENCH_RUNS=$runs, BENCH_WINE_RUNS=$wine_runs)"
 } | tee "$results"
 
+benchmark_table() {  # benchmark_table EXECUTABLE REPETITIONS MIN_TIME: a Google Benchmark run as a Markdown table
+  local json
+  json=$(mktemp)
+  timeout 600 "$1" --benchmark_repetitions="$2" --benchmark_min_time="$3" \
+    --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
+  "$python" bench/micro/table.py "$json"
+  rm -f "$json"
+}
+
 echo "=== micro-benchmarks"
-micro_json=$(mktemp)
-timeout 300 "$linux/bench/micro/core_bench" --benchmark_repetitions=5 --benchmark_min_time=0.2 \
-  --benchmark_out="$micro_json" --benchmark_out_format=json >/dev/null 2>&1
 {
   echo
   echo "## Micro-benchmarks (core_bench)"
   echo
-  "$python" bench/micro/table.py "$micro_json"
+  benchmark_table "$linux/bench/micro/core_bench" 5 0.2
   echo
   echo "Instructions per operation, counted by callgrind (the same under any load):"
   echo
   timeout 300 bench/micro/instructions.sh "$linux/bench/micro/core_bench"
 } | tee -a "$results"
-rm -f "$micro_json"
+
+echo "=== the costliest descriptions at the size limit"
+{
+  echo
+  echo "## The costliest descriptions, 1 MiB each (description_bench)"
+  echo
+  echo "Check: read and checked, as formc --check does. Load: read, applied to a new TForm1 and freed, as the program does."
+  echo
+  benchmark_table "$linux/bench/micro/description_bench" 3 0.1
+} | tee -a "$results"
 
 echo "=== start-up on Linux ($runs runs each, interleaved)"
 timeout 600 "$python" bench/startup/startup.py --runs "$runs" --baseline qt \

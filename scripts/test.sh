@@ -60,9 +60,10 @@ if step "build linux-asan" build linux-asan; then run_ctest linux-asan build/lin
 step fuzz scripts/fuzz.sh
 if step "build windows-x86_64" build windows-x86_64; then run_ctest windows-x86_64 build/windows-x86_64; fi
 if step "build windows-i686" build windows-i686; then run_ctest windows-i686 build/windows-i686; fi
-# The Linux and i686 releases built twice more, in two other folders, and compared
-# byte for byte (docs/install.md, "Checking a release").
-step reproducible /usr/bin/python3 tests/package/test_reproducible.py --out build/reproducible
+# The Linux and i686 releases built once more, in another folder, without ccache,
+# and compared byte for byte with the builds above (docs/install.md, "Checking a
+# release").
+step reproducible /usr/bin/python3 tests/package/test_reproducible.py --out build/reproducible --reuse build
 # Last: it reads the compile commands of the Linux and the x86-64 builds.
 step lint scripts/lint.sh
 

@@ -26,6 +26,7 @@ public:
     std::unique_ptr<TControlPeer> CreateControlPeer(TControl&, TFormPeer&) override { refuse("a control's view"); }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int, int) override { refuse("a bitmap"); }
     void ShowError(std::string_view) noexcept override {}
+    std::vector<TRect> WorkAreas() override { return {}; }
     std::optional<std::string_view> FindDescription(std::string_view Name) override {
         return FindEmbeddedDescription(Name);
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <utility>
 
 #include "Freeing.h"
@@ -51,8 +52,9 @@ void TControl::SetVisible(bool AVisible) {
 void TControl::unparent() noexcept {
     if (parent_ == nullptr) return;
     DestroyPeer();
+    // Owners free newest first, and the newest control is last: the search from the back ends at once.
     auto& siblings = parent_->controls_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    siblings.erase(std::next(std::find(siblings.rbegin(), siblings.rend(), this)).base());
     parent_ = nullptr;
 }
 

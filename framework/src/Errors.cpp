@@ -10,6 +10,16 @@ TDescriptionError::TDescriptionError(std::string Source, int Line, int Column, s
       column_(Column),
       detail_(std::move(Detail)) {}
 
+std::string ShortForMessage(std::string_view Text) {
+    constexpr std::size_t shown = 64;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if ((static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (characters++ == shown) return std::string(Text.substr(0, i)) + "...";
+    }
+    return std::string(Text);
+}
+
 std::string ExceptionMessage(const std::exception_ptr& Error) {
     try {
         std::rethrow_exception(Error);

@@ -15,6 +15,17 @@ const TFormBinding* TFormBindingTable::Find(std::string_view AName) const {
     return nullptr;
 }
 
+std::string TFormBindingTable::DescriptionName() const {
+    std::string name(ClassName);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+void TFormBindingTable::RaiseMissingDescription() const {
+    throw TError("the form description " + DescriptionName() + " of class " + std::string(ClassName) +
+                 " is not in the executable");
+}
+
 const TClassInfo TForm::Class{"TForm",
                               &TComponent::Class,
                               {
@@ -56,6 +67,13 @@ void TForm::Show() {
                                  ") has no platform to show it on: make it with NewForm or Application->CreateForm");
         TPlatform& platform = host_->Platform();
         auto peer = platform.CreateFormPeer(*this);
+        if (Position == TFormPosition::Designed) {
+            // Where the form was designed, unless part of the window would be
+            // out of reach on the screens this computer has.
+            const TSize size = peer->WindowSize();
+            const TRect place = ReachableWindowRect({Left, Top, size.Width, size.Height}, platform.WorkAreas());
+            peer->MoveTo(place.Left, place.Top);
+        }
         peer->SetCaption(caption_);
         auto canvas = std::make_unique<TCanvas>(peer->CreateCanvas());
         try {
@@ -109,13 +127,10 @@ void TForm::applyTabOrder() {
 }
 
 void TForm::InitializeFromDescription(const TFormBindingTable& ABindings) {
-    std::string name(ABindings.ClassName);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = ABindings.DescriptionName();
     const std::optional<std::string_view> text =
         host_ != nullptr ? host_->Platform().FindDescription(name) : std::nullopt;
-    if (!text)
-        throw TError("the form description " + name + " of class " + std::string(ABindings.ClassName) +
-                     " is not in the executable");
+    if (!text) ABindings.RaiseMissingDescription();
     LoadDescription(*this, ABindings, ReadDescription(name, *text));
     OnCreate(this);
 }

@@ -1,9 +1,72 @@
 // SPDX-License-Identifier: MIT
 #include "Platform.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace framework {
+namespace {
+
+// A rectangle by its edges, wide enough that no edge of an int rectangle overflows.
+struct TEdges {
+    std::int64_t Left, Top, Right, Bottom;
+};
+
+TEdges edgesOf(const TRect& R) {
+    return {R.Left, R.Top, std::int64_t{R.Left} + R.Width, std::int64_t{R.Top} + R.Height};
+}
+
+bool contains(const TEdges& Outer, const TEdges& Inner) {
+    return Inner.Left >= Outer.Left && Inner.Top >= Outer.Top && Inner.Right <= Outer.Right &&
+           Inner.Bottom <= Outer.Bottom;
+}
+
+// How far apart two extents along one axis are: 0 where they meet.
+std::int64_t gap(std::int64_t Start1, std::int64_t End1, std::int64_t Start2, std::int64_t End2) {
+    return std::max<std::int64_t>({0, Start2 - End1, Start1 - End2});
+}
+
+std::int64_t overlap(std::int64_t Start1, std::int64_t End1, std::int64_t Start2, std::int64_t End2) {
+    return std::max<std::int64_t>(0, std::min(End1, End2) - std::max(Start1, Start2));
+}
+
+// Moves an extent of Length starting at Start into [AreaStart, AreaEnd) as
+// little as needed; one longer than the area starts where the area does.
+std::int64_t into(std::int64_t Start, std::int64_t Length, std::int64_t AreaStart, std::int64_t AreaEnd) {
+    return std::max(AreaStart, std::min(Start, AreaEnd - Length));
+}
+
+}  // namespace
+
+TRect ReachableWindowRect(const TRect& Window, const std::vector<TRect>& WorkAreas) {
+    const TEdges window = edgesOf(Window);
+    // The nearest: the most overlapped area, then the one at the least
+    // distance; the first of equals.
+    std::optional<TEdges> nearest;
+    std::int64_t bestOverlap = 0;
+    double bestDistance = 0;
+    for (const TRect& rect : WorkAreas) {
+        const TEdges area = edgesOf(rect);
+        if (contains(area, window)) return Window;
+        const std::int64_t shared = overlap(window.Left, window.Right, area.Left, area.Right) *
+                                    overlap(window.Top, window.Bottom, area.Top, area.Bottom);
+        // In double: squared, a gap across the whole int range overflows 64 bits.
+        const auto dx = static_cast<double>(gap(window.Left, window.Right, area.Left, area.Right));
+        const auto dy = static_cast<double>(gap(window.Top, window.Bottom, area.Top, area.Bottom));
+        const double distance = dx * dx + dy * dy;
+        if (!nearest || shared > bestOverlap || (shared == bestOverlap && distance < bestDistance)) {
+            nearest = area;
+            bestOverlap = shared;
+            bestDistance = distance;
+        }
+    }
+    if (!nearest) return Window;
+    return {static_cast<int>(into(window.Left, Window.Width, nearest->Left, nearest->Right)),
+            static_cast<int>(into(window.Top, Window.Height, nearest->Top, nearest->Bottom)), Window.Width,
+            Window.Height};
+}
 
 void TPlatform::ReportException(TObject* Sender) noexcept {
     const std::exception_ptr error = std::current_exception();

@@ -5,6 +5,7 @@
 // no backend decides behaviour: it shows what the core tells it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,11 @@ public:
     virtual std::unique_ptr<TCanvasPeer> CreateCanvas() = 0;
     // Makes the keyboard focus visit Peers in this order, and only them.
     virtual void SetTabOrder(const std::vector<TControlPeer*>& Peers) = 0;
+    // The window's whole size, frame included, in logical units.
+    virtual TSize WindowSize() const = 0;
+    // Puts the window's top-left corner, frame included, at (Left, Top):
+    // logical units of the screen.
+    virtual void MoveTo(int Left, int Top) = 0;
 };
 
 class TPlatform {
@@ -92,6 +98,10 @@ public:
     virtual void ShowError(std::string_view Message) noexcept = 0;
     // The form description carried in the executable under Name, if any.
     virtual std::optional<std::string_view> FindDescription(std::string_view Name) = 0;
+    // The work area of each monitor, the part of its screen windows may use
+    // (without task bars and panels), in logical units; none when the
+    // platform cannot tell.
+    virtual std::vector<TRect> WorkAreas() = 0;
 
     // Where an exception raised by code the toolkit called goes: the
     // application's handler. Without one, the message is shown.
@@ -104,16 +114,33 @@ private:
     std::function<void(TObject* Sender)> exceptionHandler_;
 };
 
+// How many canvases are in a scene now.
+std::size_t OpenSceneCount() noexcept;
+// Abandons the scenes begun after OpenSceneCount() returned Mark.
+void AbandonScenesSince(std::size_t Mark) noexcept;
+
+// Where a window whose rectangle, frame included, is Window stands on
+// monitors with these WorkAreas, all in logical units: where it is when it
+// lies wholly inside one of them; otherwise moved, as little as it needs,
+// into the work area of the nearest monitor (the one it overlaps most, or
+// else the closest), its top-left corner, where the caption is, kept inside
+// when the window is larger than the area. With no work area, where it is.
+TRect ReachableWindowRect(const TRect& Window, const std::vector<TRect>& WorkAreas);
+
 // The one way a backend runs framework or program code from a toolkit
 // callback (an event override, a slot, a window procedure): an exception
 // stops here and goes to the platform's handler, never across the toolkit's
 // frames, which are not built to be unwound. Returns whether Work finished.
+// A scene that Work began and the exception left open is ended first, so
+// that the next scene on that canvas works.
 template <class F>
 bool CallGuarded(TPlatform& Platform, TObject* Sender, F&& Work) noexcept {
+    const std::size_t scenes = OpenSceneCount();
     try {
         std::forward<F>(Work)();
         return true;
     } catch (...) {
+        AbandonScenesSince(scenes);
         Platform.ReportException(Sender);
         return false;
     }

@@ -81,12 +81,21 @@ std::string DescribeValue(const TValue& v) {
         case TValue::TKind::Float:
             return "the number " + floatText(v.Float);
         case TValue::TKind::String:
-            return "the string " + quoted(v.Text.size() > 40 ? v.Text.substr(0, 40) + "..." : v.Text);
+            return "the string " + quoted(ShortForMessage(v.Text));
         case TValue::TKind::Identifier:
-            return "'" + v.Text + "'";
+            return "'" + ShortForMessage(v.Text) + "'";
         case TValue::TKind::Set: {
-            std::vector<std::string_view> names(v.Items.begin(), v.Items.end());
-            return "the set " + detail::joinSet(names);
+            // As many members as fit a message: a set may hold half a million.
+            std::string members;
+            for (const std::string& item : v.Items) {
+                if (!members.empty()) members += ", ";
+                if (members.size() > 64) {
+                    members += "...";
+                    break;
+                }
+                members += ShortForMessage(item);
+            }
+            return "the set [" + members + "]";
         }
     }
     return "a value";
@@ -143,7 +152,8 @@ std::size_t findEnumName(std::string_view TypeName, const std::string_view* Name
         if (Names[i] == Name) return i;
     std::string choices;
     for (std::size_t i = 0; i < Count; ++i) choices += (i == 0 ? "" : ", ") + std::string(Names[i]);
-    throw TValueError("'" + std::string(Name) + "' is not a " + std::string(TypeName) + "; expected one of " + choices);
+    throw TValueError("'" + ShortForMessage(Name) + "' is not a " + std::string(TypeName) + "; expected one of " +
+                      choices);
 }
 
 std::string_view identifierOf(const TValue& v, std::string_view TypeName) {

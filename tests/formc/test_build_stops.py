@@ -5,7 +5,8 @@ zanterel_form_description with TForm1's bindings; it builds with the real
 Unit1.form, stops with FILE:LINE:COL: error: ... once a property name is
 misspelt (formc), once OnCreate names a handler TForm1 does not have, and
 once the object of the field Memo1 is renamed (the bindings checker), and
-builds again once it is mended.
+builds again once it is mended; and stops, with start-up's message, when the
+description is embedded under another name than TFORM1.
 
     test_build_stops.py CMAKE GENERATOR CXX FORMC SOURCE_DIR [CMAKE_ARG...]
 
@@ -82,6 +83,24 @@ def main(cmake, generator, cxx, formc, source_dir, *cmake_args):
             if status != 0:
                 sys.exit("the build did not recover once Unit1.form was mended:\n" + out)
             print("and built again once Unit1.form was mended")
+
+        # Embedded under a name start-up does not look for.
+        expected = f"{form}: error: the form description TFORM1 of class TForm1 is not in the executable"
+        status, out = cmake_run("-DFORM_NAME=MAINFORM", build)
+        if status != 0:
+            sys.exit("configuring the project with FORM_NAME=MAINFORM failed:\n" + out)
+        status, out = cmake_run("--build", build)
+        if status == 0:
+            sys.exit("the build went on with Unit1.form embedded as MAINFORM:\n" + out)
+        if expected not in out.splitlines():
+            sys.exit(f"the build stopped, but without the line\n  {expected}\nIts output:\n{out}")
+        print("the build stopped with:\n  " + expected)
+        status, out = cmake_run("-DFORM_NAME=TFORM1", build)
+        if status == 0:
+            status, out = cmake_run("--build", build)
+        if status != 0:
+            sys.exit("the build did not recover once embedded as TFORM1 again:\n" + out)
+        print("and built again once embedded as TFORM1")
 
 
 if __name__ == "__main__":

@@ -3,8 +3,9 @@
 // through ReadDescription and CheckDescription, and through the whole path the
 // program takes when it builds TForm1 (read, load, OnCreate, or free the
 // partly built form on failure). The only outcome allowed besides success is
-// a TDescriptionError whose line and column lie inside the text; anything else
-// (another exception, a crash, a leak, a sanitizer report) is a finding.
+// a TDescriptionError whose line and column lie inside the text and whose
+// message is one short line; anything else (another exception, a crash, a
+// leak, a sanitizer report, a message carrying the input along) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,7 @@ public:
     }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int, int) override { throw TPlatformError("no canvas"); }
     void ShowError(std::string_view) noexcept override {}
+    std::vector<TRect> WorkAreas() override { return {}; }
     std::optional<std::string_view> FindDescription(std::string_view Name) override {
         if (Name == "TFORM1") return Text;
         return std::nullopt;
@@ -66,6 +68,10 @@ void checkPlace(const TDescriptionError& e, std::string_view source, std::string
         std::string(source) + ":" + std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": ";
     if (std::string_view(e.what()).substr(0, prefix.size()) != prefix) finding(std::string("bad prefix: ") + e.what());
     if (e.Detail().empty()) finding(std::string("no detail: ") + e.what());
+    // Names, strings and numbers are cut in messages, so none grows with the text.
+    if (e.Detail().size() > 512)
+        finding("a message of " + std::to_string(e.Detail().size()) +
+                " bytes: " + std::string(e.what()).substr(0, 1024));
 
     int line = 1;
     std::size_t lineStart = 0, lineEnd = text.size();
@@ -110,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     tight.MaxBytes = 512;
     tight.MaxDepth = 2;
     tight.MaxStringBytes = 8;
+    tight.MaxNameLength = 12;
     expectOnlyDescriptionErrors("T", text, "ReadDescription with tight limits",
                                 [&] { ReadDescription("T", text, tight); });
 

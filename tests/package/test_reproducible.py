@@ -3,7 +3,7 @@
 """Builds the released artefacts twice, in two folders and at two times, and
 compares them byte for byte.
 
-    test_reproducible.py --out DIR [--preset linux] [--preset windows-i686]
+    test_reproducible.py --out DIR [--preset linux] [--preset windows-i686] [--reuse BUILD]
 
 The source tree (what git tracks or would track, uncommitted changes included)
 is copied into two folders of different names and depths under DIR; each is
@@ -13,6 +13,10 @@ commit, as a person rebuilding a release would have it. Compared by SHA-256:
 the Linux executable, the .deb and SHA256SUMS; Zanterel.exe, the .zip, the
 installer and SHA256SUMS. A difference is shown with diffoscope where it is
 installed, else with cmp.
+
+With --reuse, the first build is the one already made in BUILD/<preset> (as
+scripts/test.sh has made it, tests included: they change nothing in the
+product), packaged afresh, and only the second is made here.
 
 The first build may take its objects from ccache, when the environment uses it.
 The second never reads the cache (its project gets no compiler launcher): a
@@ -64,6 +68,11 @@ def copy_tree(files, folder):
         shutil.copy2(os.path.join(SOURCE, name), target)
 
 
+def package(binary, preset, log):
+    run(["cpack", "-B", os.path.join(binary, "packages")], cwd=binary, log=log)
+    return binary
+
+
 def build(folder, preset, fresh_compile, log):
     """Configures, builds and packages one preset in one copy; returns its build folder."""
     env = dict(os.environ)
@@ -74,7 +83,7 @@ def build(folder, preset, fresh_compile, log):
     run(configure, cwd=folder, env=env, log=log)
     run(["cmake", "--build", "--preset", preset], cwd=folder, env=env, log=log)
     binary = os.path.join(folder, "build", preset)
-    run(["cpack", "-B", os.path.join(binary, "packages")], cwd=binary, env=env, log=log)
+    package(binary, preset, log)
     print(f"built {preset} in {folder} ({time.monotonic() - started:.0f} s"
           + (", compiled without ccache" if fresh_compile else "") + ")", flush=True)
     return binary
@@ -100,6 +109,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True)
     parser.add_argument("--preset", action="append", choices=sorted(ARTEFACTS))
+    parser.add_argument("--reuse", help="a folder holding the first build of each preset, made already")
     args = parser.parse_args()
     presets = args.preset or sorted(ARTEFACTS)
     out = os.path.abspath(args.out)
@@ -119,7 +129,17 @@ def main():
         files = source_files()
         folders = [os.path.join(out, f) for f in FOLDERS]
         builds = {}
+        if args.reuse:
+            for preset in presets:
+                binary = os.path.abspath(os.path.join(args.reuse, preset))
+                if not os.path.isfile(os.path.join(binary, ARTEFACTS[preset][0])):
+                    raise Failure(f"--reuse: {binary} holds no {ARTEFACTS[preset][0]}; build the preset first")
+                builds[(0, preset)] = package(binary, preset, log)
+                print(f"packaged the build in {binary}", flush=True)
+            folders[0] = None
         for number, folder in enumerate(folders):
+            if folder is None:
+                continue
             copy_tree(files, folder)
             for preset in presets:
                 builds[(number, preset)] = build(folder, preset, number == 1, log)
@@ -142,7 +162,8 @@ def main():
             raise Failure("not the same bytes from the two builds: " + ", ".join(differing))
         print("ok: every artefact has the same SHA-256 from both builds")
         for folder in folders:
-            shutil.rmtree(folder)
+            if folder:
+                shutil.rmtree(folder)
     except Failure as e:
         print(f"FAILED: {e}")
         return 1

@@ -11,6 +11,7 @@ Prints every failed check (what, expected, found) and exits 1 if there was any.
 """
 
 import argparse
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -28,6 +29,11 @@ IMAGE_SCN_MEM_EXECUTE, IMAGE_SCN_MEM_WRITE = 0x20000000, 0x80000000
 # What GCC's stack protector (libssp) says when a guard value was overwritten: its code is
 # in the image only if code compiled with -fstack-protector calls it.
 STACK_PROTECTOR_MESSAGE = b"stack smashing detected"
+# x86 code that reads or writes fs:[0], the head of the thread's SEH handler chain, as
+# registering a handler must: mov eax,[fs:0] / mov [fs:0],eax, mov r32,[fs:0] /
+# mov [fs:0],r32 (esp included), push [fs:0], pop [fs:0].
+SEH_CHAIN_ACCESS = re.compile(rb"\x64(?:\xA1|\xA3|[\x89\x8B][\x05\x0D\x15\x1D\x25\x2D\x35\x3D]|\xFF\x35|\x8F\x05)"
+                              rb"\x00\x00\x00\x00")
 
 ICON_IMAGES = sorted([(64, 8), (48, 8), (32, 8), (24, 8), (16, 8),
                       (256, 32), (64, 32), (48, 32), (32, 32), (24, 32), (16, 32)])
@@ -108,13 +114,18 @@ def checkHardening(pe, machine, data, report):
     flags = pe.OPTIONAL_HEADER.DllCharacteristics
     if machine == "x86":
         report.expect("DllCharacteristics NO_SEH (no SEH handler in the image)", bool(flags & NO_SEH), True)
+        # What makes NO_SEH true: no code in the image touches the handler chain.
+        report.expect("code addressing fs:[0] (registering an SEH handler) at",
+                      [hex(pe.OPTIONAL_HEADER.ImageBase + s.VirtualAddress + m.start())
+                       for s in pe.sections if s.Characteristics & IMAGE_SCN_MEM_EXECUTE
+                       for m in SEH_CHAIN_ACCESS.finditer(s.get_data())], [])
     else:
         report.expect("DllCharacteristics HIGH_ENTROPY_VA (64-bit ASLR)", bool(flags & HIGH_ENTROPY_VA), True)
     both = IMAGE_SCN_MEM_EXECUTE | IMAGE_SCN_MEM_WRITE
     report.expect("sections both writable and executable",
                   [s.Name.rstrip(b"\0").decode(errors="replace") for s in pe.sections if s.Characteristics & both == both],
                   [])
-    report.expect("stack protector (libssp) linked in", STACK_PROTECTOR_MESSAGE in data, True)
+    report.expect("stack protector (libssp) linked in", data.find(STACK_PROTECTOR_MESSAGE) >= 0, True)
 
 
 def checkReproducible(pe, report):

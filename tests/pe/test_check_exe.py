@@ -84,7 +84,9 @@ CASES = [
 ]
 # What only one machine's image must carry.
 MACHINE_CASES = {
-    "x86": [("SEH allowed", clearFlag(check_exe.NO_SEH), "NO_SEH")],
+    "x86": [("SEH allowed", clearFlag(check_exe.NO_SEH), "NO_SEH"),
+            # The start-up code reads the TEB's own address, fs:[0x18]; made fs:[0], the chain's head.
+            ("SEH chain read", replaceBytes(b"\x64\xa1\x18\x00\x00\x00", b"\x64\xa1\x00\x00\x00\x00"), "fs:[0]")],
     "amd64": [("low-entropy ASLR", clearFlag(check_exe.HIGH_ENTROPY_VA), "HIGH_ENTROPY_VA")],
 }
 

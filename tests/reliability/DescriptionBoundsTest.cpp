@@ -3,13 +3,17 @@
 // exactly at its bound and refused just past it with a message at the right
 // line and column; hostile bytes (NUL, broken UTF-8, stray line ends) are
 // refused wherever they stand; and nothing, however deep or large, overflows
-// the stack or crashes. The ordinary faults are in tests/unit/DescriptionTest.cpp.
+// the stack or crashes; and the costliest descriptions we know, at the size
+// limit, are answered as expected with a message of one short line (how long
+// they take is bench/micro/DescriptionBench.cpp's). The ordinary faults are in
+// tests/unit/DescriptionTest.cpp.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "HostileDescriptions.h"
 #include "Platform.h"
 #include "Unit1.h"
 #include "framework/Description.h"
@@ -54,7 +58,7 @@ struct TBoundCase {
     std::string Text;
     int Line;  // 0: the reader accepts the text
     int Column;
-    const char* Message;  // part of the detail
+    std::string Message;  // part of the detail
 };
 
 void PrintTo(const TBoundCase& c, std::ostream* os) { *os << c.Name; }
@@ -90,6 +94,20 @@ std::vector<TBoundCase> boundCases() {
          2, 13, "a string longer than 65536 bytes"},
         {"NameAt255", form("  " + std::string(255, 'N') + " = 1\n"), 0, 0, ""},
         {"NamePast255", form("  " + std::string(256, 'N') + " = 1\n"), 2, 3, "a name longer than 255 characters"},
+        // A dotted name is bounded whole, each of its names within the bound or not.
+        {"DottedNameAt255",
+         form("  A" +
+              [] {
+                  std::string dots;
+                  for (int i = 0; i < 127; ++i) dots += ".A";
+                  return dots;
+              }() +
+              " = 1\n"),
+         0, 0, ""},
+        {"DottedNamePast255", form("  " + std::string(200, 'A') + "." + std::string(55, 'B') + " = 1\n"), 2, 3,
+         "a property name longer than 255 characters, dots included"},
+        {"NameQuotedCut", form("  " + std::string(255, 'N') + " 1\n"), 2, 259,
+         "expected '=' after the property name " + std::string(64, 'N') + "..., found the integer 1"},
         // Numbers the reader cannot hold.
         {"FloatOverflow", form("  Left = 1e999\n"), 2, 10, "the number 1e999 is out of range"},
         {"NegativeIntegerOverflow", form("  Left = -9223372036854775809\n"), 2, 10,
@@ -121,6 +139,7 @@ class DescriptionBounds : public testing::TestWithParam<TBoundCase> {};
 
 TEST_P(DescriptionBounds, AcceptedAtTheBoundRefusedPastItWithItsPlace) {
     const TBoundCase& c = GetParam();
+    ASSERT_LE(c.Text.size(), limits.MaxBytes + 1);
     if (c.Line == 0) {
         EXPECT_NO_THROW(ReadDescription("TFORM1", c.Text, limits));
         return;
@@ -169,6 +188,25 @@ std::vector<TBoundCase> rangeCases() {
          "property 'Position.Y' (Single): expected a number from -8192 to 8192, found the number 8192.5"},
         {"RangeLeavesTheKindToTheProperty", form1("  ClientWidth = 7.5\n", ""), 2, 17,
          "property 'ClientWidth' (Integer): expected an integer, found the number 7.5"},
+        // A quoted string is cut between characters, never inside one.
+        {"StringQuotedCutBetweenCharacters",
+         form1(
+             "  Left = '" +
+                 [] {
+                     std::string text;
+                     for (int i = 0; i < 70; ++i) text += "\xC3\xA9";
+                     return text;
+                 }() +
+                 "'\n",
+             ""),
+         2, 10,
+         "expected an integer, found the string '" +
+             [] {
+                 std::string text;
+                 for (int i = 0; i < 64; ++i) text += "\xC3\xA9";
+                 return text;
+             }() +
+             "...'"},
     };
 }
 
@@ -193,6 +231,47 @@ TEST_P(PropertyRanges, GeometryAWindowSystemCanShow) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PropertyRanges, testing::ValuesIn(rangeCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+
+namespace hostile {
+void PrintTo(const THostileCase& c, std::ostream* os) { *os << c.Name; }
+}  // namespace hostile
+
+namespace {
+
+// The costliest descriptions at the size limit, through formc's check and
+// through the program's own TForm1: each loads or stops where its table
+// says, and no message carries the text along.
+class HostileDescriptions : public testing::TestWithParam<hostile::THostileCase> {};
+
+TEST_P(HostileDescriptions, AnsweredAsExpectedInOneShortLine) {
+    const hostile::THostileDescription c = GetParam().Make(limits.MaxBytes);
+    ASSERT_LE(c.Text.size(), limits.MaxBytes);
+    for (const bool program : {false, true}) {
+        SCOPED_TRACE(program ? "loaded into TForm1" : "checked as formc checks it");
+        try {
+            const TDescription d = ReadDescription("TFORM1", c.Text, limits);
+            if (program) {
+                TForm1 form(nullptr);
+                LoadDescription(form, TForm1::Bindings, d);
+            } else {
+                CheckDescription(d);
+            }
+            EXPECT_EQ(c.Line, 0) << "accepted";
+        } catch (const TDescriptionError& e) {
+            const std::string shown = std::string(e.what()).substr(0, 600);
+            EXPECT_EQ(e.Line(), c.Line) << shown;
+            EXPECT_EQ(e.Column(), c.Column) << shown;
+            EXPECT_NE(c.Message, "") << shown;
+            EXPECT_NE(e.Detail().find(c.Message), std::string::npos) << shown;
+            EXPECT_LE(e.Detail().size(), 300u) << shown;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheSizeLimit, HostileDescriptions, testing::ValuesIn(hostile::HostileCases()),
+                         [](const auto& info) { return info.param.Name; });
 
 // Line ends and a byte order mark change nothing in what is built.
 TEST(DescriptionBounds, LineEndsAndByteOrderMarkBuildTheSameForm) {

@@ -81,4 +81,29 @@ TEST_F(Ownership, ControlFreedFirstLeavesItsParent) {
     EXPECT_EQ(form.ControlCount(), 0u);
 }
 
+// FindComponent keeps up with every change of names: renames, components
+// freed early, several of one name (the oldest is found), the empty name.
+TEST_F(Ownership, FindComponentFollowsNamesAsTheyChange) {
+    TForm owner(nullptr);
+    auto* a = new TMemo(&owner);
+    auto* b = new TMemo(&owner);
+    auto* c = new TMemo(&owner);
+    EXPECT_EQ(owner.FindComponent(""), a);
+    b->SetName("x");
+    c->SetName("y");
+    EXPECT_EQ(owner.FindComponent(""), a);
+    EXPECT_EQ(owner.FindComponent("x"), b);
+    a->SetName("x");  // renamed after b, yet older
+    EXPECT_EQ(owner.FindComponent("x"), a);
+    EXPECT_EQ(owner.FindComponent(""), nullptr);
+    delete a;
+    EXPECT_EQ(owner.FindComponent("x"), b);
+    b->SetName("z");
+    EXPECT_EQ(owner.FindComponent("x"), nullptr);
+    EXPECT_EQ(owner.FindComponent("z"), b);
+    EXPECT_EQ(owner.FindComponent("y"), c);
+    EXPECT_EQ(owner.FindComponent("Y"), nullptr);  // names are compared exactly
+    EXPECT_EQ(c->FindComponent("y"), nullptr);     // only owned components are found
+}
+
 }  // namespace

@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TestPlatform.h"
+#include "framework/Canvas.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
@@ -143,6 +145,29 @@ TEST(FailedRequest, FreeingAndUnparentingMakeNoView) {
     scene->elsewhere.SetParent(nullptr);
     EXPECT_EQ(scene->host.Platform_.ViewsMade, made);
     scene.reset();
+}
+
+// A handler that fails inside a scene leaves it open; the guard that
+// reports the failure ends it, and the next scene works.
+TEST(FailedHandler, TheSceneItLeftOpenIsEndedAndTheNextWorks) {
+    TScene s;
+    TCanvas& canvas = *s.form.Canvas();
+    const TStrokeBrush brush(TBrushKind::Solid, TAlphaColors::LightGreen);
+    s.shown.OnChange = {"", [&](TObject*) {
+                            canvas.BeginScene();
+                            canvas.DrawLine({0, 0}, {1, 1}, 1, brush);
+                            throw TError("the handler failed mid-scene");
+                        }};
+    static_cast<test::TTestControlPeer&>(*s.shown.Peer()).Type("a");
+    const test::TRecordingCanvas& surface = *static_cast<test::TTestFormPeer&>(*s.form.Peer()).Scene;
+    EXPECT_FALSE(canvas.InScene());
+    EXPECT_EQ(surface.EndedScenes, 1);
+    EXPECT_EQ(s.host.Platform_.Errors, std::vector<std::string>{"the handler failed mid-scene"});
+    ASSERT_TRUE(canvas.BeginScene());
+    canvas.DrawLine({1, 1}, {2, 2}, 1, brush);
+    canvas.EndScene();
+    EXPECT_EQ(surface.EndedScenes, 2);
+    EXPECT_EQ(surface.Lines.size(), 2u);
 }
 
 }  // namespace

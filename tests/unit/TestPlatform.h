@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform.h"
@@ -60,10 +62,14 @@ public:
     float Scale() const override { return ScaleValue; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
+    TSize WindowSize() const override { return {form_.ClientWidth + Frame.Width, form_.ClientHeight + Frame.Height}; }
+    void MoveTo(int ALeft, int ATop) override { Place = {ALeft, ATop}; }
 
     std::string Caption;  // the window's title
     bool Visible = false;
     float ScaleValue = 1.0f;
+    TSize Frame;                               // what the frame adds to the client area
+    std::optional<std::pair<int, int>> Place;  // where MoveTo put the window
     std::vector<TControlPeer*> TabOrder;
     TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
 
@@ -115,6 +121,9 @@ public:
         if (Fault) Fault(Name);
     }
 
+    std::vector<TRect> Screens;  // the monitors' work areas
+    TSize WindowFrame;           // what a window's frame adds to its client area
+
     void RunLoop() override {
         QuitCalled = false;
         if (Loop) Loop();
@@ -122,7 +131,9 @@ public:
     void Quit() override { QuitCalled = true; }
     std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override {
         Request("CreateFormPeer");
-        return std::make_unique<TTestFormPeer>(*this, Form);
+        auto peer = std::make_unique<TTestFormPeer>(*this, Form);
+        peer->Frame = WindowFrame;
+        return peer;
     }
     std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer& Window) override {
         Request("CreateControlPeer");
@@ -138,6 +149,7 @@ public:
         if (it == Descriptions.end()) return std::nullopt;
         return it->second;
     }
+    std::vector<TRect> WorkAreas() override { return Screens; }
 };
 
 // When not empty, CreatePlatform raises TPlatformError with this message,

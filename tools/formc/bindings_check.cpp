@@ -2,7 +2,8 @@
 // The bindings checker of one program: applies a form description to the
 // program's form class the way start-up does, so the build stops where the
 // first start would, with the same message: a handler, field or class the
-// form class does not have. It shows no window and fires no OnCreate.
+// form class does not have, or a description embedded under another name
+// than the one start-up looks for. It shows no window and fires no OnCreate.
 //
 //   <checker> FILE    exit 0, or 1 with FILE:LINE:COL: error: MESSAGE
 //
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     std::ostringstream text;
     text << in.rdbuf();
     try {
+        // Start-up looks the description up by the class's name alone.
+        if (ZANTEREL_FORM_CLASS::Bindings.DescriptionName() != ZANTEREL_FORM_NAME)
+            ZANTEREL_FORM_CLASS::Bindings.RaiseMissingDescription();
         ZANTEREL_FORM_CLASS form(nullptr);  // without a host: it is laid out, never shown
         framework::LoadDescription(form, ZANTEREL_FORM_CLASS::Bindings,
                                    framework::ReadDescription(ZANTEREL_FORM_NAME, text.str()));

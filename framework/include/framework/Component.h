@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,12 +60,14 @@ public:
 
     TComponent* Owner() const { return owner_; }
     const std::string& Name() const { return name_; }
-    void SetName(std::string AName) { name_ = std::move(AName); }
+    // Renames the component; its owner's FindComponent finds it by the new name.
+    void SetName(std::string AName);
 
     // The components this one owns, oldest first.
     std::size_t ComponentCount() const { return components_.size(); }
     TComponent* Components(std::size_t Index) const { return components_.at(Index); }
-    // The owned component with this name, or null.
+    // The owned component with this name (the oldest, if several share it), or
+    // null. Takes logarithmic time, so loading thousands of names stays cheap.
     TComponent* FindComponent(std::string_view AName) const;
 
     // Frees every owned component, newest first. Classes whose owned
@@ -72,9 +76,21 @@ public:
     void DestroyComponents();
 
 private:
+    // Orders owned components by name, then by when they joined their owner;
+    // a bare name compares with every component of that name.
+    struct TByName {
+        using is_transparent = void;
+        bool operator()(const TComponent* A, const TComponent* B) const;
+        bool operator()(const TComponent* A, std::string_view B) const { return A->name_ < B; }
+        bool operator()(std::string_view A, const TComponent* B) const { return A < B->name_; }
+    };
+
     TComponent* owner_;
     std::string name_;
-    std::vector<TComponent*> components_;  // owned: see the rule above
+    std::uint64_t joined_ = 0;  // this component's place among its owner's, by age
+    std::uint64_t nextJoined_ = 0;
+    std::vector<TComponent*> components_;    // owned: see the rule above
+    std::set<TComponent*, TByName> byName_;  // the same components, for FindComponent
 };
 
 }  // namespace framework

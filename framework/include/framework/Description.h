@@ -50,6 +50,7 @@ struct TDescriptionLimits {
     std::size_t MaxBytes = 1 << 20;        // the whole text
     int MaxDepth = 32;                     // objects within objects
     std::size_t MaxStringBytes = 1 << 16;  // one string value, decoded
+    std::size_t MaxNameLength = 255;       // a name; a property's dotted name, dots included
 };
 
 // Reads Text into a tree. Raises TDescriptionError at the first fault.

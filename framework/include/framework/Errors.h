@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace framework {
 
@@ -44,6 +45,12 @@ class TPlatformError : public TError {
 public:
     using TError::TError;
 };
+
+// Text from outside (a name, a string, a number as written) as a message
+// quotes it: whole up to 64 characters, else its first 64 and "...", so one
+// message stays one readable line whatever a description holds. Never cuts
+// a UTF-8 sequence in two.
+std::string ShortForMessage(std::string_view Text);
 
 // The message of an exception, for reports: what() or a fallback.
 std::string ExceptionMessage(const std::exception_ptr& Error);

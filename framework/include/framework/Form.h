@@ -55,6 +55,12 @@ public:
     std::vector<TFormBinding> Bindings;
 
     const TFormBinding* Find(std::string_view AName) const;
+    // The name the class's form description is carried under: its class
+    // name in upper case ("TFORM1").
+    std::string DescriptionName() const;
+    // Raises the error start-up gives when that description is not in the
+    // executable.
+    [[noreturn]] void RaiseMissingDescription() const;
 };
 
 // The bindings of form class F: every row names a member of F.

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <utility>
+
 #include "QtCanvas.h"
 #include "QtControlPeer.h"
 #include "QtPlatform.h"
@@ -21,6 +23,16 @@ namespace {
 class TQtSceneCanvasPeer final : public TQtCanvasPeer {
 public:
     explicit TQtSceneCanvasPeer(TQtFormWidget* AWidget) : widget_(AWidget) {}
+
+    bool BeginScene() override {
+        if (!TQtCanvasPeer::BeginScene()) return false;
+        widget_->SceneBegan();
+        return true;
+    }
+    void EndScene() override {
+        TQtCanvasPeer::EndScene();
+        if (widget_) widget_->SceneEnded();
+    }
 
 protected:
     QImage* target() const override { return widget_ ? &widget_->BackBuffer() : nullptr; }
@@ -51,7 +63,18 @@ void TQtFormWidget::FitBackBuffer() {
     if (!backBuffer_.isNull()) resizeBackBuffer();
 }
 
+void TQtFormWidget::SceneEnded() {
+    sceneOpen_ = false;
+    if (std::exchange(refitAfterScene_, false)) resizeBackBuffer();
+}
+
 void TQtFormWidget::resizeBackBuffer() {
+    // The painter of an open scene draws on this image: it is replaced when
+    // the scene ends.
+    if (sceneOpen_) {
+        refitAfterScene_ = true;
+        return;
+    }
     const qreal scale = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * scale).toSize();
     if (backBuffer_.size() == pixels && backBuffer_.devicePixelRatio() == scale) return;
@@ -119,9 +142,7 @@ void TQtFormPeer::SetCaption(std::string_view ACaption) {
 void TQtFormPeer::Show() {
     widget_->resize(form_.ClientWidth, form_.ClientHeight);
     widget_->FitBackBuffer();
-    if (form_.Position == TFormPosition::Designed) {
-        widget_->move(form_.Left, form_.Top);
-    } else {
+    if (form_.Position != TFormPosition::Designed) {
         const QScreen* screen = widget_->screen() != nullptr ? widget_->screen() : QGuiApplication::primaryScreen();
         QRect frame(QPoint(0, 0), widget_->size());
         if (screen != nullptr) frame.moveCenter(screen->availableGeometry().center());
@@ -129,6 +150,13 @@ void TQtFormPeer::Show() {
     }
     widget_->show();
 }
+
+TSize TQtFormPeer::WindowSize() const {
+    const QSize size = widget_->frameGeometry().size();
+    return {size.width(), size.height()};
+}
+
+void TQtFormPeer::MoveTo(int Left, int Top) { widget_->move(Left, Top); }
 
 void TQtFormPeer::Hide() { widget_->hide(); }
 

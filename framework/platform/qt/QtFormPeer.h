@@ -25,6 +25,10 @@ public:
     // Resizes the back buffer, if there is one, to the client area, keeping
     // what was drawn.
     void FitBackBuffer();
+    // A scene is drawn on the back buffer between these: meanwhile it is not
+    // replaced, and a size change waits for the scene's end.
+    void SceneBegan() { sceneOpen_ = true; }
+    void SceneEnded();
 
 protected:
     bool event(QEvent* Event) override;
@@ -40,6 +44,8 @@ private:
     TForm& form_;
     QImage backBuffer_;
     qreal scale_;
+    bool sceneOpen_ = false;
+    bool refitAfterScene_ = false;
 };
 
 class TQtFormPeer final : public TFormPeer {
@@ -48,13 +54,16 @@ public:
     ~TQtFormPeer() override;
 
     void SetCaption(std::string_view ACaption) override;
-    // Sizes the client area from the form and places the window at the form's
-    // Left and Top, or centred on its screen, then shows it.
+    // Sizes the client area from the form and, unless the form is placed by
+    // MoveTo, centres the window on its screen, then shows it.
     void Show() override;
     void Hide() override;
     float Scale() const override;
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
+    // Before the window is first shown, no frame is known: its client area.
+    TSize WindowSize() const override;
+    void MoveTo(int Left, int Top) override;
 
     TQtFormWidget& Widget() const { return *widget_; }
 

@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "EmbeddedDescriptions.h"
 #include "QtCanvas.h"
 #include "QtFormPeer.h"
@@ -165,6 +168,15 @@ void TQtPlatform::ShowError(std::string_view Message) noexcept {
 
 std::optional<std::string_view> TQtPlatform::FindDescription(std::string_view Name) {
     return FindEmbeddedDescription(Name);
+}
+
+std::vector<TRect> TQtPlatform::WorkAreas() {
+    std::vector<TRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        areas.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    return areas;
 }
 
 }  // namespace framework::qt

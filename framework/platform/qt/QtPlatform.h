@@ -26,6 +26,8 @@ public:
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) override;
     void ShowError(std::string_view Message) noexcept override;
     std::optional<std::string_view> FindDescription(std::string_view Name) override;
+    // Each screen's available geometry.
+    std::vector<TRect> WorkAreas() override;
 
 private:
     // The program reads no command line; Qt is given only a program name.

@@ -65,19 +65,22 @@ SIZE windowSizeFor(const TForm& Form, UINT Dpi) {
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-TPlacement placeWindow(const TForm& Form) {
-    const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    if (Form.Position == TFormPosition::Designed) {
-        TMonitorSearch search{{screenCoordinate(Form.Left), screenCoordinate(Form.Top)}};
-        EnumDisplayMonitors(nullptr, nullptr, searchMonitor, reinterpret_cast<LPARAM>(&search));
-        if (!search.Found) {
-            // Off every monitor: measure from the primary one, whose origin is (0, 0).
-            search.Dpi = monitorDpi(primary);
-            search.Device = {toPixels(search.Logical.x, search.Dpi), toPixels(search.Logical.y, search.Dpi)};
-        }
-        const SIZE size = windowSizeFor(Form, search.Dpi);
-        return {{search.Device.x, search.Device.y, search.Device.x + size.cx, search.Device.y + size.cy}, search.Dpi};
+// The window of Form with its top-left corner at (Left, Top), logical units.
+TPlacement placeAt(const TForm& Form, int Left, int Top) {
+    TMonitorSearch search{{screenCoordinate(Left), screenCoordinate(Top)}};
+    EnumDisplayMonitors(nullptr, nullptr, searchMonitor, reinterpret_cast<LPARAM>(&search));
+    if (!search.Found) {
+        // Off every monitor: measure from the primary one, whose origin is (0, 0).
+        search.Dpi = monitorDpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
+        search.Device = {toPixels(search.Logical.x, search.Dpi), toPixels(search.Logical.y, search.Dpi)};
     }
+    const SIZE size = windowSizeFor(Form, search.Dpi);
+    return {{search.Device.x, search.Device.y, search.Device.x + size.cx, search.Device.y + size.cy}, search.Dpi};
+}
+
+TPlacement placeWindow(const TForm& Form) {
+    if (Form.Position == TFormPosition::Designed) return placeAt(Form, Form.Left, Form.Top);
+    const HMONITOR primary = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
     const UINT dpi = monitorDpi(primary);
     const SIZE size = windowSizeFor(Form, dpi);
     MONITORINFO info{};
@@ -130,6 +133,10 @@ TWin32FormPeer::TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm) : platfo
     if (window_ == nullptr)
         throw TPlatformError("cannot make the window of form '" + form_.Name() + "' (CreateWindowEx, " +
                              lastErrorText() + ")");
+    fitWindowDpi();
+}
+
+void TWin32FormPeer::fitWindowDpi() {
     // Windows may have put the window on a monitor of another DPI than the one
     // its place was measured on: size it for the DPI it has.
     if (const UINT actual = windowDpi(window_); actual != dpi_) {
@@ -156,6 +163,23 @@ void TWin32FormPeer::Show() {
 }
 
 void TWin32FormPeer::Hide() { ShowWindow(window_, SW_HIDE); }
+
+TSize TWin32FormPeer::WindowSize() const {
+    // Rounded up: the window takes no less room on screen than it has.
+    const SIZE size = windowSizeFor(form_, dpi_);
+    const auto logical = [this](LONG Pixels) {
+        return static_cast<int>((static_cast<long long>(Pixels) * BaseDpi + dpi_ - 1) / dpi_);
+    };
+    return {logical(size.cx), logical(size.cy)};
+}
+
+void TWin32FormPeer::MoveTo(int Left, int Top) {
+    const TPlacement place = placeAt(form_, Left, Top);
+    dpi_ = place.Dpi;
+    SetWindowPos(window_, nullptr, place.Window.left, place.Window.top, place.Window.right - place.Window.left,
+                 place.Window.bottom - place.Window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fitWindowDpi();
+}
 
 float TWin32FormPeer::Scale() const { return static_cast<float>(dpi_) / BaseDpi; }
 
@@ -261,6 +285,12 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
             takeDpi(HIWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
             return 0;
         case WM_SIZE:
+            if (WParam == SIZE_RESTORED && restoredClient_) {
+                // The first restore after a DPI change while minimised or maximised.
+                const SIZE wanted = *restoredClient_;
+                restoredClient_.reset();
+                fitClientSize(wanted);
+            }
             if (WParam != SIZE_MINIMIZED) followClientSize();
             return 0;
         case WM_ERASEBKGND:
@@ -269,8 +299,11 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
             paint();
             return 0;
         case WM_COMMAND:
+            // Any program may post WM_COMMAND naming any window: a notification
+            // goes back only to one of this form's own views, never elsewhere.
             if (LParam != 0) {
-                SendMessageW(reinterpret_cast<HWND>(LParam), ReflectedCommand, WParam, LParam);
+                if (const HWND view = reinterpret_cast<HWND>(LParam); isOwnView(view))
+                    SendMessageW(view, ReflectedCommand, WParam, LParam);
                 return 0;
             }
             break;
@@ -293,12 +326,27 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
     return DefWindowProcW(window, Message, WParam, LParam);
 }
 
+namespace {
+
+// A client area of Client pixels at OldDpi, the same logical size at NewDpi;
+// each side rounded on its own, as at creation.
+SIZE scaledClient(SIZE Client, UINT OldDpi, UINT NewDpi) {
+    const double scale = static_cast<double>(BaseDpi) / OldDpi;
+    return {toPixels(Client.cx * scale, NewDpi), toPixels(Client.cy * scale, NewDpi)};
+}
+
+SIZE frameSize(UINT Dpi) {
+    RECT frame{0, 0, 0, 0};
+    clientToWindowRect(frame, FormStyle, FormExStyle, Dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+}  // namespace
+
 SIZE TWin32FormPeer::clientSizeAt(UINT NewDpi) const {
     RECT client{};
     GetClientRect(window_, &client);
-    // Each side rounded on its own, as at creation.
-    const double scale = static_cast<double>(BaseDpi) / dpi_;
-    return {toPixels(client.right * scale, NewDpi), toPixels(client.bottom * scale, NewDpi)};
+    return scaledClient({client.right, client.bottom}, dpi_, NewDpi);
 }
 
 bool TWin32FormPeer::scaledWindowSize(UINT NewDpi, SIZE& Size) const {
@@ -308,36 +356,62 @@ bool TWin32FormPeer::scaledWindowSize(UINT NewDpi, SIZE& Size) const {
     // area scaled first, then the frame for NewDpi around it.
     if (NewDpi == 0 || IsIconic(window_)) return false;
     const SIZE client = clientSizeAt(NewDpi);
-    RECT frame{0, 0, client.cx, client.cy};
-    clientToWindowRect(frame, FormStyle, FormExStyle, NewDpi);
-    Size = {frame.right - frame.left, frame.bottom - frame.top};
+    const SIZE frame = frameSize(NewDpi);
+    Size = {client.cx + frame.cx, client.cy + frame.cy};
     return true;
 }
 
 void TWin32FormPeer::takeDpi(UINT NewDpi, const RECT& Suggested) {
-    const bool keepsClientSize = !IsIconic(window_) && !IsZoomed(window_);
+    const bool minimized = IsIconic(window_) != FALSE;
+    const bool maximized = IsZoomed(window_) != FALSE;
     const SIZE wanted = clientSizeAt(NewDpi);
+    if (minimized || maximized) scaleRestoredWindow(NewDpi);
     dpi_ = NewDpi;
-    // Exactly the rectangle Windows suggests: it keeps the window under the
-    // pointer while it is dragged from one monitor to another.
-    SetWindowPos(window_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
-                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    // The suggestion holds the client area scaledWindowSize answered inside
-    // the frame for the new DPI. Where the frame drawn is another one (Wine
-    // draws every frame at the system DPI) the window is set right by the
-    // difference, in its place, so the client area keeps its logical size.
-    RECT client{};
-    if (keepsClientSize && GetClientRect(window_, &client) &&
-        (client.right != wanted.cx || client.bottom != wanted.cy)) {
-        RECT window{};
-        GetWindowRect(window_, &window);
-        SetWindowPos(window_, nullptr, 0, 0, window.right - window.left + wanted.cx - client.right,
-                     window.bottom - window.top + wanted.cy - client.bottom,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (minimized) {
+        // No client area to follow: the back buffer keeps the scene as it is
+        // until the window is restored, and WM_SIZE fits it then.
+        scene_->Dpi = dpi_;
+    } else {
+        // Exactly the rectangle Windows suggests: it keeps the window under
+        // the pointer while it is dragged from one monitor to another.
+        SetWindowPos(window_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+                     Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!maximized) fitClientSize(wanted);
+        followClientSize();  // the size may be the same, the DPI is not
     }
-    followClientSize();  // the size may be the same, the DPI is not
     CallGuarded(platform_, &form_, [this] { form_.PeerScaleChanged(); });
     InvalidateRect(window_, nullptr, FALSE);
+}
+
+void TWin32FormPeer::scaleRestoredWindow(UINT NewDpi) {
+    // Minimised or maximised, the window's rectangle is not the one it is
+    // restored to, which SetWindowPos leaves as it was: scaled here, so the
+    // restored client area keeps its logical size.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(window_, &placement)) return;
+    RECT& normal = placement.rcNormalPosition;
+    const SIZE oldFrame = frameSize(dpi_);
+    const SIZE client = scaledClient(
+        {normal.right - normal.left - oldFrame.cx, normal.bottom - normal.top - oldFrame.cy}, dpi_, NewDpi);
+    const SIZE frame = frameSize(NewDpi);
+    normal.right = normal.left + client.cx + frame.cx;
+    normal.bottom = normal.top + client.cy + frame.cy;
+    SetWindowPlacement(window_, &placement);
+    restoredClient_ = client;
+}
+
+void TWin32FormPeer::fitClientSize(SIZE Wanted) {
+    // The window was sized for a client area of Wanted inside the frame for
+    // its DPI. Where the frame drawn is another one (Wine draws every frame
+    // at the system DPI) the window is set right by the difference, in its
+    // place, so the client area keeps its logical size.
+    RECT client{};
+    if (!GetClientRect(window_, &client) || (client.right == Wanted.cx && client.bottom == Wanted.cy)) return;
+    RECT window{};
+    GetWindowRect(window_, &window);
+    SetWindowPos(window_, nullptr, 0, 0, window.right - window.left + Wanted.cx - client.right,
+                 window.bottom - window.top + Wanted.cy - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32FormPeer::followClientSize() {
@@ -375,6 +449,15 @@ void TWin32FormPeer::paint() {
     // report at every paint would bury the person in messages.
     if (paintFailed_) FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
     EndPaint(window_, &paint);
+}
+
+bool TWin32FormPeer::isOwnView(HWND Window) const {
+    if (GetAncestor(Window, GA_PARENT) != window_) return false;
+    for (std::size_t i = 0; i < form_.ControlCount(); ++i) {
+        const TControlPeer* peer = form_.Controls(i)->Peer();
+        if (peer != nullptr && static_cast<const TWin32ControlPeer*>(peer)->Handle() == Window) return true;
+    }
+    return false;
 }
 
 void TWin32FormPeer::focusControl() {

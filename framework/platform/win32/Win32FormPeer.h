@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "Platform.h"
 #include "Win32Canvas.h"
@@ -23,8 +24,9 @@ struct TSceneBuffer {
     std::unique_ptr<TWin32CanvasPeer> Canvas;  // draws on Surface
 };
 
-// Sent by a form's window to the child control whose WM_COMMAND notification
-// it received, with the same parameters, so each control handles its own.
+// Sent by a form's window to the view whose WM_COMMAND notification it
+// received, with the same parameters, so each control handles its own; only
+// to the form's own views.
 inline constexpr UINT ReflectedCommand = WM_APP + 1;
 
 // The window class of forms' windows, registered while a platform is up.
@@ -50,6 +52,9 @@ public:
     // Orders the views' windows so that Tab (the dialog manager's walk over
     // the child windows) visits them in this order.
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
+    TSize WindowSize() const override;
+    // Measures the place on the monitor that holds it, at that monitor's DPI.
+    void MoveTo(int Left, int Top) override;
 
     HWND Handle() const { return window_; }
     UINT Dpi() const { return dpi_; }
@@ -62,10 +67,19 @@ private:
     // The window's size at NewDpi for WM_GETDPISCALEDSIZE: its client area
     // keeps its logical size. False when the window cannot tell its own.
     bool scaledWindowSize(UINT NewDpi, SIZE& Size) const;
+    // Takes the DPI Windows gave the window, sized for it.
+    void fitWindowDpi();
     void takeDpi(UINT NewDpi, const RECT& Suggested);
+    // Scales the rectangle a minimised or maximised window is restored to
+    // from the current DPI to NewDpi.
+    void scaleRestoredWindow(UINT NewDpi);
+    // Resizes the window, in its place, so that its client area is Wanted.
+    void fitClientSize(SIZE Wanted);
     void followClientSize();
     void paint();
     void focusControl();
+    // Whether Window is the view of one of the form's controls, a child of this window.
+    bool isOwnView(HWND Window) const;
 
     TWin32Platform& platform_;
     TForm& form_;
@@ -73,6 +87,9 @@ private:
     UINT dpi_ = BaseDpi;
     HWND lastFocus_ = nullptr;  // the control to give the focus back to
     bool paintFailed_ = false;
+    // The client area the window is to have when next restored, set by a DPI
+    // change while it was minimised or maximised.
+    std::optional<SIZE> restoredClient_;
     std::shared_ptr<TSceneBuffer> scene_ = std::make_shared<TSceneBuffer>();
     std::unique_ptr<TWindowPresenter> presenter_;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Dpi.h"
 #include "SystemLibraries.h"
@@ -60,6 +61,29 @@ std::unique_ptr<TControlPeer> makeView(TWin32Platform& platform, TControl& contr
 const TViewClass<TMakeView> views[] = {
     {"TMemo", makeView<TWin32MemoPeer>},
 };
+
+// Adds a monitor's work area to a list, in logical units: offsets from the
+// monitor's origin shrink by its scale, rounded inwards so that the logical
+// area never reaches past the real one.
+BOOL CALLBACK addWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(Monitor, &info)) return TRUE;
+    const long long dpi = monitorDpi(Monitor);
+    const RECT& screen = info.rcMonitor;
+    const RECT& work = info.rcWork;
+    const long long base = BaseDpi;
+    const auto start = [&](long long Origin, long long Edge) {
+        return Origin + ((Edge - Origin) * base + dpi - 1) / dpi;
+    };
+    const auto end = [&](long long Origin, long long Edge) { return Origin + (Edge - Origin) * base / dpi; };
+    const long long left = start(screen.left, work.left);
+    const long long top = start(screen.top, work.top);
+    reinterpret_cast<std::vector<TRect>*>(Data)->push_back({static_cast<int>(left), static_cast<int>(top),
+                                                            static_cast<int>(end(screen.left, work.right) - left),
+                                                            static_cast<int>(end(screen.top, work.bottom) - top)});
+    return TRUE;
+}
 
 }  // namespace
 
@@ -148,6 +172,12 @@ std::optional<std::string_view> TWin32Platform::FindDescription(std::string_view
                              ")");
     // Resources stay mapped for as long as the executable does.
     return std::string_view(static_cast<const char*>(data), SizeofResource(nullptr, resource));
+}
+
+std::vector<TRect> TWin32Platform::WorkAreas() {
+    std::vector<TRect> areas;
+    EnumDisplayMonitors(nullptr, nullptr, addWorkArea, reinterpret_cast<LPARAM>(&areas));
+    return areas;
 }
 
 TDirect2D& TWin32Platform::Direct2D() {

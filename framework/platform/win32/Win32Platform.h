@@ -24,6 +24,9 @@ public:
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) override;
     void ShowError(std::string_view Message) noexcept override;
     std::optional<std::string_view> FindDescription(std::string_view Name) override;
+    // In logical units as forms are placed: a monitor keeps its origin, and
+    // its size shrinks by its own scale.
+    std::vector<TRect> WorkAreas() override;
 
     // The Direct2D factories, made on first use. Raises TPlatformError.
     TDirect2D& Direct2D();

@@ -63,7 +63,7 @@ std::string printableCharacter(std::string_view utf8) {
 std::string DescribeToken(const TToken& t) {
     switch (t.Kind) {
         case TTokenKind::Identifier:
-            return "'" + t.Text + "'";
+            return "'" + ShortForMessage(t.Text) + "'";
         case TTokenKind::Integer:
             return "the integer " + std::to_string(t.Integer);
         case TTokenKind::Float:
@@ -165,7 +165,8 @@ TToken TLexer::Next() {
         std::size_t end = offset_ + 1;
         while (end < text_.size() && isIdentChar(text_[end])) ++end;
         const std::size_t length = end - offset_;
-        if (length > 255) Fail(token.Pos, "a name longer than 255 characters");
+        if (length > limits_.MaxNameLength)
+            Fail(token.Pos, "a name longer than " + std::to_string(limits_.MaxNameLength) + " characters");
         token.Text.assign(text_.substr(offset_, length));
         offset_ = end;
         pos_.Column += static_cast<int>(length);
@@ -212,7 +213,7 @@ TToken TLexer::readNumber() {
         token.Kind = TTokenKind::Integer;
         auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), token.Integer);
         if (ec != std::errc{} || ptr != text.data() + text.size())
-            Fail(token.Pos, "the integer " + text + " is out of range");
+            Fail(token.Pos, "the integer " + ShortForMessage(text) + " is out of range");
         return token;
     }
     token.Kind = TTokenKind::Float;
@@ -226,8 +227,9 @@ TToken TLexer::readNumber() {
     errno = 0;
     char* end = nullptr;
     token.Float = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) Fail(token.Pos, "the number " + text + " cannot be read");
-    if (errno == ERANGE && std::isinf(token.Float)) Fail(token.Pos, "the number " + text + " is out of range");
+    if (end != text.c_str() + text.size()) Fail(token.Pos, "the number " + ShortForMessage(text) + " cannot be read");
+    if (errno == ERANGE && std::isinf(token.Float))
+        Fail(token.Pos, "the number " + ShortForMessage(text) + " is out of range");
     return token;
 }
 

@@ -35,11 +35,17 @@ std::string suggestion(std::string_view wrong, const std::vector<std::string_vie
     std::string_view best;
     std::size_t bestDistance = std::max<std::size_t>(2, wrong.size() / 3) + 1;
     for (std::string_view c : candidates) {
+        // Lengths this far apart cannot come closer: no table to fill.
+        const std::size_t apart = wrong.size() > c.size() ? wrong.size() - c.size() : c.size() - wrong.size();
+        if (apart >= bestDistance) continue;
         const std::size_t d = editDistance(wrong, c);
         if (d < bestDistance) best = c, bestDistance = d;
     }
     return best.empty() ? std::string() : "; did you mean '" + std::string(best) + "'?";
 }
+
+// A name from the description, as a message quotes it.
+std::string quoted(std::string_view name) { return "'" + ShortForMessage(name) + "'"; }
 
 class TLoader {
 public:
@@ -48,12 +54,12 @@ public:
 
     void Load(const TObjectNode& root) {
         const std::string formClass = bindings_ ? std::string(bindings_->ClassName) : root.ClassName;
-        const std::string where = "in " + root.Name + " (" + formClass + "): ";
+        const std::string where = "in " + ShortForMessage(root.Name) + " (" + ShortForMessage(formClass) + "): ";
         if (bindings_ && root.ClassName != bindings_->ClassName)
-            fail(root.ClassPos, where + "expected the form class '" + formClass + "', found '" + root.ClassName + "'");
+            fail(root.ClassPos, where + "expected the form class '" + formClass + "', found " + quoted(root.ClassName));
         form_.SetName(root.Name);
         applyProperties(form_, root, where);
-        for (const TObjectNode& child : root.Children) createChild(child, root.Name);
+        for (const TObjectNode& child : root.Children) createChild(child, ShortForMessage(root.Name));
         if (bindings_) bindFields(root, where);
     }
 
@@ -63,17 +69,17 @@ private:
     }
 
     void createChild(const TObjectNode& node, const std::string& parentPath) {
-        const std::string path = parentPath + "." + node.Name;
-        const std::string where = "in " + path + " (" + node.ClassName + "): ";
+        const std::string path = parentPath + "." + ShortForMessage(node.Name);
+        const std::string where = "in " + path + " (" + ShortForMessage(node.ClassName) + "): ";
         const TComponentClass* cls = FindComponentClass(node.ClassName);
         if (cls == nullptr)
             fail(node.ClassPos,
-                 where + "unknown class '" + node.ClassName + "'" + suggestion(node.ClassName, ComponentClassNames()));
+                 where + "unknown class " + quoted(node.ClassName) + suggestion(node.ClassName, ComponentClassNames()));
         if (form_.FindComponent(node.Name) != nullptr || node.Name == form_.Name())
-            fail(node.NamePos, where + "the name '" + node.Name + "' is already taken");
+            fail(node.NamePos, where + "the name " + quoted(node.Name) + " is already taken");
         if (!node.Children.empty())
-            fail(node.Children.front().NamePos, "in " + path + "." + node.Children.front().Name + ": a " +
-                                                    node.ClassName + " cannot hold other objects");
+            fail(node.Children.front().NamePos, "in " + path + "." + ShortForMessage(node.Children.front().Name) +
+                                                    ": a " + node.ClassName + " cannot hold other objects");
 
         TComponent* component = cls->Create(&form_);  // owned by the form, freed with it on failure
         component->SetName(node.Name);
@@ -88,13 +94,13 @@ private:
             if (property == nullptr) {
                 std::vector<std::string_view> names;
                 for (const TPropertyInfo* p : info.AllProperties()) names.push_back(p->Name);
-                fail(prop.NamePos, where + "unknown property '" + prop.Name + "'" + suggestion(prop.Name, names));
+                fail(prop.NamePos, where + "unknown property " + quoted(prop.Name) + suggestion(prop.Name, names));
             }
             // Only known names get this far and the first repeat fails, so this
             // scan is bounded by the size of the class's table, not of the text.
             for (const TPropertyNode* earlier = node.Properties.data(); earlier != &prop; ++earlier)
                 if (earlier->Name == prop.Name)
-                    fail(prop.NamePos, where + "property '" + prop.Name + "' is already set at line " +
+                    fail(prop.NamePos, where + "property " + quoted(prop.Name) + " is already set at line " +
                                            std::to_string(earlier->NamePos.Line));
             if (property->SetEvent) {
                 property->SetEvent(target, handlerFor(prop, where));
@@ -103,14 +109,15 @@ private:
             try {
                 property->Set(target, prop.Value);
             } catch (const TValueError& e) {
-                fail(prop.ValuePos, where + "property '" + prop.Name + "' (" + property->TypeName + "): " + e.what());
+                fail(prop.ValuePos,
+                     where + "property " + quoted(prop.Name) + " (" + property->TypeName + "): " + e.what());
             }
         }
     }
 
     TNotifyEvent handlerFor(const TPropertyNode& prop, const std::string& where) {
         if (prop.Value.Kind != TValue::TKind::Identifier)
-            fail(prop.ValuePos, where + "event '" + prop.Name + "': expected the name of a handler, found " +
+            fail(prop.ValuePos, where + "event " + quoted(prop.Name) + ": expected the name of a handler, found " +
                                     DescribeValue(prop.Value));
         if (bindings_ == nullptr) return {};  // checked without a form class: any name will do
         const TFormBinding* binding = bindings_->Find(prop.Value.Text);
@@ -118,8 +125,8 @@ private:
             std::string known;
             for (const TFormBinding& b : bindings_->Bindings)
                 if (b.MakeHandler) known += (known.empty() ? "" : ", ") + b.Name;
-            fail(prop.ValuePos, where + "event '" + prop.Name + "': " + std::string(bindings_->ClassName) +
-                                    " has no handler '" + prop.Value.Text + "'" +
+            fail(prop.ValuePos, where + "event " + quoted(prop.Name) + ": " + std::string(bindings_->ClassName) +
+                                    " has no handler " + quoted(prop.Value.Text) +
                                     (known.empty() ? std::string("; it has none") : "; its handlers: " + known));
         }
         return binding->MakeHandler(form_);

@@ -2,10 +2,11 @@
 // The reader: builds the tree of a description from the lexer's tokens.
 //
 //   object   := 'object' Name ':' Class { property | object } 'end'
-//   property := Name { '.' Name } '=' value
+//   property := Name { '.' Name } '=' value      (the dotted name within MaxNameLength)
 //   value    := Integer | Float | String | Name | '[' [ Name { ',' Name } ] ']'
 #include "description/Lexer.h"
 #include "framework/Description.h"
+#include "framework/Errors.h"
 
 namespace framework {
 
@@ -77,7 +78,8 @@ private:
             } else if (token_.Kind == TTokenKind::Identifier) {
                 node.Properties.push_back(parseProperty());
             } else {
-                fail("expected a property, 'object' or 'end' in " + node.Name + ", found " + DescribeToken(token_));
+                fail("expected a property, 'object' or 'end' in " + ShortForMessage(node.Name) + ", found " +
+                     DescribeToken(token_));
             }
         }
     }
@@ -91,10 +93,15 @@ private:
             take();
             prop.Name += '.';
             prop.Name += expectName("a property name after '.'").Text;
+            // Checked as it grows, so no name longer than the bound is ever held or searched.
+            if (prop.Name.size() > limits_.MaxNameLength)
+                lexer_.Fail(prop.NamePos, "a property name longer than " + std::to_string(limits_.MaxNameLength) +
+                                              " characters, dots included");
         }
         // The message is built only on failure: this runs for every property.
         if (!isSymbol('='))
-            fail("expected '=' after the property name " + prop.Name + ", found " + DescribeToken(token_));
+            fail("expected '=' after the property name " + ShortForMessage(prop.Name) + ", found " +
+                 DescribeToken(token_));
         take();
         prop.ValuePos = token_.Pos;
         prop.Value = parseValue();

@@ -5,10 +5,10 @@
 
 Checks the window "Form1": its client area and place, the memo found in a
 screenshot, "hello" typed into the memo and copied to the clipboard, a line
-wider than the memo that stays one line, and a
-polite close that ends the process with status 0; then the same window at a
-display scale of 1.5. Saves a screenshot in OUTPUT_DIR, and also at
-$ZANTEREL_SCREENSHOT when that is set.
+wider than the memo that stays one line, and a polite close that ends the
+process with status 0; then the same window at a display scale of 1.5, and on
+a 1024 x 768 screen, where it is moved into reach. Saves a screenshot in
+OUTPUT_DIR, and also at $ZANTEREL_SCREENSHOT when that is set.
 """
 
 import os
@@ -139,24 +139,38 @@ def run_at_scale_1_5(session, executable):
     return program
 
 
+def run_on_a_small_screen(session, executable):
+    """At (750, 360) on a 1024 x 768 screen the window's right part would be
+    off screen: it is moved left, as little as it needs, and keeps its size."""
+    program = session.start([executable])
+    window = session.wait_window(TITLE, program)
+    expect_equal("client area on a 1024 x 768 screen (x, y, width, height)", session.geometry(window),
+                 (1024 - CLIENT[2], CLIENT[1], CLIENT[2], CLIENT[3]))
+    close_and_expect_exit(session, program, window)
+    return program
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     executable = os.path.abspath(sys.argv[1])
     out_dir = sys.argv[2] if len(sys.argv) > 2 else os.getcwd()
     require_tools("Xvfb", "xdotool", "xclip")
-    with Session() as session:
-        print("X server", session.name)
-        for step in (lambda: run_at_scale_1(session, executable, out_dir),
-                     lambda: run_at_scale_1_5(session, executable)):
-            try:
-                step()
-            except (Failure, SessionError) as e:
-                print("FAILED:", e, file=sys.stderr)
-                for program in session.programs:
-                    if program.output():
-                        print(f"--- output of {program.argv[0]}:\n{program.output()}", file=sys.stderr)
-                return 1
+    screens = (((1920, 1080), (lambda session: run_at_scale_1(session, executable, out_dir),
+                               lambda session: run_at_scale_1_5(session, executable))),
+               ((1024, 768), (lambda session: run_on_a_small_screen(session, executable),)))
+    for size, steps in screens:
+        with Session(*size) as session:
+            print("X server", session.name, "at", "x".join(map(str, size)))
+            for step in steps:
+                try:
+                    step(session)
+                except (Failure, SessionError) as e:
+                    print("FAILED:", e, file=sys.stderr)
+                    for program in session.programs:
+                        if program.output():
+                            print(f"--- output of {program.argv[0]}:\n{program.output()}", file=sys.stderr)
+                    return 1
     print("all checks passed")
     return 0
 

@@ -14,6 +14,9 @@ CHECK is one of:
   dpichange  WM_DPICHANGED to 144 DPI sent to the running window: it takes
              the suggested rectangle, lays the memo out anew and remakes its
              font
+  smallscreen  on a 1024 x 768 screen, where the designed place would put
+             the window's right part off screen: the whole window is moved
+             left into the screen, as little as it needs
 
 Wine shows no frame of its own here (there is no window manager), so the X
 window of the form is its client area. probe.exe reads the window through
@@ -37,9 +40,10 @@ TITLE = "Form1"
 PLACE = (750, 360)        # the window's top-left on the screen, logical units
 CLIENT = (368, 180)       # logical units
 MEMO = (120, 56, 137, 65)  # within the client area, logical units
-# At 144 DPI, each value times 1.5, rounded half away from zero.
 # Far wider than the memo in any font.
 LONG_LINE = "w" * 40
+SCREENS = {"smallscreen": (1024, 768)}  # width, height; others 1920 x 1080
+# At 144 DPI, each value times 1.5, rounded half away from zero.
 SCALED = {96: (PLACE, CLIENT, MEMO), 144: ((1125, 540), (552, 270), (180, 84, 206, 98))}
 
 
@@ -183,6 +187,15 @@ def check_dpi_change(args, session, wine):
     run.close()
 
 
+def check_small_screen(args, session, wine):
+    run = Run(args, session, wine)
+    seen = run.probe("info", TITLE)
+    x, y, w, h = seen["window"]
+    expect("window's right edge and top on a 1024 x 768 screen", (x + w, y), (1024, PLACE[1]))
+    expect("client size on a 1024 x 768 screen", seen["client"][2:], CLIENT)
+    run.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--arch", required=True)
@@ -190,7 +203,7 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out")
-    parser.add_argument("check", choices=("window", "dpi144", "dpichange"))
+    parser.add_argument("check", choices=("window", "dpi144", "dpichange", "smallscreen"))
     args = parser.parse_args()
     args.exe, args.probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
     wine = Wine(args.arch, args.prefix)
@@ -201,11 +214,13 @@ def main():
         dpi = 144 if args.check == "dpi144" else 96
         wine.set_dpi(dpi)
         try:
-            with Session() as session:
+            with Session(*SCREENS.get(args.check, (1920, 1080))) as session:
                 print("X server", session.name, flush=True)
                 try:
                     if args.check == "dpichange":
                         check_dpi_change(args, session, wine)
+                    elif args.check == "smallscreen":
+                        check_small_screen(args, session, wine)
                     else:
                         check_window(args, session, wine, dpi)
                 except Failure:

@@ -64,20 +64,30 @@ void reportReference() {
 }
 
 #ifdef _WIN32
-// The program's last word on a fault nothing handled, as a crash reporter
-// would give it: reached only if no handler on the way (one registered by
-// the image among them) took the fault first.
+// The program's report of a fault in its own code, as a crash reporter gives
+// it. A vectored handler: Windows calls it before any frame's handler, so the
+// fault is reported also where a frame on the way would swallow it (the
+// dispatcher of user-mode callbacks, which runs window procedures, does under
+// Wine, as 64-bit Windows does for 32-bit programs).
 LONG WINAPI reportFault(EXCEPTION_POINTERS* Fault) {
-    std::fprintf(stderr, "probe: fault 0x%08lx reached the report\n",
-                 static_cast<unsigned long>(Fault->ExceptionRecord->ExceptionCode));
+    const EXCEPTION_RECORD& record = *Fault->ExceptionRecord;
+    HMODULE raisedIn = nullptr;
+    if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION ||
+        !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(record.ExceptionAddress), &raisedIn) ||
+        raisedIn != GetModuleHandleW(nullptr))
+        return EXCEPTION_CONTINUE_SEARCH;  // not ours: for whoever handles it
+    std::fprintf(stderr, "probe: fault 0x%08lx reached the report\n", static_cast<unsigned long>(record.ExceptionCode));
     std::fflush(stderr);
-    return EXCEPTION_EXECUTE_HANDLER;  // ends the process with the fault's code
+    // Ends here, with the fault's code: nothing runs on in a program in this state.
+    TerminateProcess(GetCurrentProcess(), record.ExceptionCode);
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 #endif
 
 int main() {
 #ifdef _WIN32
-    SetUnhandledExceptionFilter(reportFault);
+    AddVectoredExceptionHandler(1, reportFault);
 #endif
     std::atexit(reportReference);
     Application->Initialize();

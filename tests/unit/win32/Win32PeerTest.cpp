@@ -85,6 +85,11 @@ LONG fontHeight(HWND Window) {
     return font.lfHeight;
 }
 
+void pumpMessages() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
 #define EXPECT_RECT(r, x, y, w, h)                                                                                     \
     EXPECT_EQ((std::to_string((r).left) + "," + std::to_string((r).top) + " " + std::to_string((r).right - (r).left) + \
                "x" + std::to_string((r).bottom - (r).top)),                                                            \
@@ -105,9 +110,13 @@ TEST(Win32Form, WindowAndMemoStandAtTheirLogicalPlaceAndSize) {
     EXPECT_STREQ(title, L"Form1");
 }
 
-// Code may place a form anywhere an int reaches; its window stands at the
-// edge of what a virtual screen holds.
-TEST(Win32Form, AFormPlacedPastTheScreenStandsAtItsEdge) {
+// Code may place a form anywhere an int reaches; its whole window comes onto
+// the work area of the nearest monitor, at its edge.
+TEST(Win32Form, AFormPlacedPastTheScreenIsMovedOntoIt) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT& work = monitor.rcWork;
     for (const int place : {INT_MAX, INT_MIN}) {
         TForm form(nullptr, &test::BackendHost());
         form.Left = place;
@@ -116,12 +125,17 @@ TEST(Win32Form, AFormPlacedPastTheScreenStandsAtItsEdge) {
         form.ClientHeight = 180;
         form.Position = TFormPosition::Designed;
         form.Show();
+        const HWND handle = static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle();
         RECT window{};
-        GetWindowRect(static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle(), &window);
-        const int edge = place > 0 ? MaxScreenCoordinate : -MaxScreenCoordinate;
-        EXPECT_EQ(window.left, edge);
-        EXPECT_EQ(window.top, -edge);
-        EXPECT_RECT(clientRect(static_cast<win32::TWin32FormPeer*>(form.Peer())->Handle()), 0, 0, 368, 180);
+        GetWindowRect(handle, &window);
+        if (place > 0) {
+            EXPECT_EQ(window.right, work.right);
+            EXPECT_EQ(window.top, work.top);
+        } else {
+            EXPECT_EQ(window.left, work.left);
+            EXPECT_EQ(window.bottom, work.bottom);
+        }
+        EXPECT_RECT(clientRect(handle), 0, 0, 368, 180);
     }
 }
 
@@ -152,6 +166,43 @@ TEST(Win32Form, DpiChangeTakesTheSuggestedRectangleAndRelaysTheMemo) {
     EXPECT_FLOAT_EQ(shown.Form.Canvas()->Width(), 368);
     EXPECT_FLOAT_EQ(shown.Form.Canvas()->Height(), 180);
 }
+
+class Win32FormOutOfPlace : public ::testing::TestWithParam<int> {};
+
+// A person may change the display scale, or dock a laptop, while the window
+// is minimised or maximised: restored, its client area has the form's logical
+// size at the new DPI, and the scene drawn before is still there.
+TEST_P(Win32FormOutOfPlace, KeepsItsSizeAndSceneThroughADpiChange) {
+    TShownForm shown;
+    const HWND window = shown.Window();
+    TCanvas& canvas = *shown.Form.Canvas();
+    TStrokeBrush brush(TBrushKind::Solid, TAlphaColors::Black);
+    brush.Thickness = 4;
+    ASSERT_TRUE(canvas.BeginScene());
+    canvas.DrawLine({0, 100}, {368, 100}, 1, brush);
+    canvas.EndScene();
+    ShowWindow(window, GetParam());
+    pumpMessages();
+    ASSERT_EQ(GetParam() == SW_MINIMIZE ? IsIconic(window) : IsZoomed(window), TRUE);
+
+    RECT suggested{};
+    GetWindowRect(window, &suggested);  // the monitor is the same: where the window is
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(shown.Form.Peer()->Scale(), 1.5f);
+    EXPECT_TRUE(canvas.BeginScene()) << "the scene can still be drawn on";
+    canvas.EndScene();
+
+    ShowWindow(window, SW_RESTORE);
+    pumpMessages();
+    EXPECT_RECT(clientRect(window), 0, 0, 552, 270);
+    EXPECT_RECT(childRect(shown.Edit()), 180, 84, 206, 98);
+    EXPECT_FLOAT_EQ(canvas.Width(), 368);
+    EXPECT_EQ(canvas.PixelSize().Width, 552);
+    EXPECT_EQ(canvas.Pixel(276, 150), TAlphaColors::Black) << "the line drawn before, at 1.5 times its place";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Win32FormOutOfPlace, ::testing::Values(SW_MINIMIZE, SW_MAXIMIZE),
+                         [](const auto& info) { return info.param == SW_MINIMIZE ? "Minimized" : "Maximized"; });
 
 // Before WM_DPICHANGED, Windows 10 1703 and later ask a window its size at
 // the new DPI; unanswered, they scale the frame with the client area, and the
@@ -299,7 +350,72 @@ TEST(Win32Memo, CtrlASelectsAllTheText) {
     EXPECT_EQ(end, 8u) << "\"one\\r\\ntwo\" is 8 characters in the control";
 }
 
+// A window of the test's own that counts the reflected notifications it gets.
+class TCountingWindow {
+public:
+    explicit TCountingWindow(HWND Parent) {
+        static const ATOM windowClass = [] {
+            WNDCLASSW description{};
+            description.lpfnWndProc = windowProc;
+            description.hInstance = GetModuleHandleW(nullptr);
+            description.lpszClassName = L"ZanterelTestCounter";
+            return RegisterClassW(&description);
+        }();
+        window_ = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(windowClass)), L"",
+                                  Parent != nullptr ? WS_CHILD : WS_OVERLAPPED, 0, 0, 10, 10, Parent, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&Reflected));
+    }
+    ~TCountingWindow() { DestroyWindow(window_); }
+    HWND Handle() const { return window_; }
+    int Reflected = 0;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+        if (Message == win32::ReflectedCommand)
+            if (auto* count = reinterpret_cast<int*>(GetWindowLongPtrW(Window, GWLP_USERDATA))) ++*count;
+        return DefWindowProcW(Window, Message, WParam, LParam);
+    }
+    HWND window_ = nullptr;
+};
+
+// Any program may post the form a WM_COMMAND naming any window; the form
+// passes a notification on only to its own views: neither to a window
+// elsewhere nor to a child of its window that is not one of them.
+TEST(Win32Form, ReflectsACommandOnlyToItsOwnViews) {
+    TShownForm shown;
+    int changes = 0;
+    shown.Memo->OnChange = TNotifyEvent{"count", [&](TObject*) { ++changes; }};
+    for (const HWND parent : {static_cast<HWND>(nullptr), shown.Window()}) {
+        TCountingWindow stranger(parent);
+        ASSERT_NE(stranger.Handle(), nullptr);
+        PostMessageW(shown.Window(), WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), reinterpret_cast<LPARAM>(stranger.Handle()));
+        pumpMessages();
+        EXPECT_EQ(stranger.Reflected, 0) << (parent == nullptr ? "a top-level window" : "a child that is no view")
+                                         << " got the notification";
+    }
+    PostMessageW(shown.Window(), WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), reinterpret_cast<LPARAM>(shown.Edit()));
+    pumpMessages();
+    EXPECT_EQ(changes, 1) << "the memo's own notification still reaches it";
+}
+
 // The executable carries Unit1.form unchanged as the RCDATA resource TFORM1.
+// Windows refusing the forms' window class keeps a platform from coming up
+// (here the class is taken: the platform the tests run on registered it).
+TEST(Win32Platform, ARefusedWindowClassKeepsItFromComingUp) {
+    try {
+        CreatePlatform();
+        ADD_FAILURE() << "a second platform came up";
+    } catch (const TPlatformError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot register the window class of forms (error 1410)"),
+                  std::string::npos)
+            << e.what();
+    }
+    TForm form(nullptr, &test::BackendHost());  // the first platform still makes windows
+    form.Show();
+    EXPECT_NE(form.Peer(), nullptr);
+}
+
 TEST(Win32Resources, TForm1IsTheFormDescriptionAsItIs) {
     std::ifstream file(ZANTEREL_FORM_FILE, std::ios::binary);
     ASSERT_TRUE(file) << "cannot read " << ZANTEREL_FORM_FILE;
