@@ -254,6 +254,7 @@ struct TViewGoneCase {
     const char* Name;
     // Takes the memo's view away: Form shows the memo, Other is shown and empty.
     std::function<void(TMemo& Memo, std::unique_ptr<TForm>& Form, TForm& Other)> Remove;
+    friend void PrintTo(const TViewGoneCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class TypedText : public testing::TestWithParam<TViewGoneCase> {};
@@ -326,6 +327,7 @@ struct TVisibilityCase {
     const char* MemoProperties;                 // written in Memo1's object in the description
     std::optional<bool> BeforeShow, AfterShow;  // what Visible is set to, if anything
     bool Shown;
+    friend void PrintTo(const TVisibilityCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class Visibility : public testing::TestWithParam<TVisibilityCase> {};
