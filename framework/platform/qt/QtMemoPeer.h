@@ -23,8 +23,6 @@ public:
 
 private:
     QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(Widget()); }
-
-    bool settingText_ = false;  // a change the core made, not the person
 };
 
 }  // namespace framework::qt

@@ -251,6 +251,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewBounds,
                                            TBoundsCase{"PartlyOutside", {-5, -6}, {20, 30, false}, {-5, -6, 20, 30}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A view made of the base alone, as a static text control's is, shows its
+// text with the memo's line breaks and stands where the core places it.
+TEST(BaseView, ShowsItsTextAndStandsOnTheCoresPixels) {
+    TShownForm shown;
+    TMemo& model = shown.AddMemo({0, 0}, {10, 10, false});  // names the view in its errors
+    shown.Form.Show();
+    const auto view = test::MakeStaticView(model, *shown.Form.Peer());
+    const std::string text = "Name:\xC2\xA0\nsecond line";
+    view->SetText(text);
+    EXPECT_EQ(view->Text(), text);
+    view->SetBounds({10, 20, 100, 30});
+    view->SetVisible(true);
+    EXPECT_EQ(view->ShownBounds(), (TRect{10, 20, 100, 30}));
+}
+
 // The keyboard focus follows the order the core decided: by TabOrder, the
 // memo without one last.
 TEST(TabStops, FollowTheCoresOrder) {
