@@ -106,8 +106,8 @@ std::string TMemo::Text() const {
 void TMemo::SetText(std::string AText) {
     std::string stored = storedText(AText);
     if (stored == Text()) return;
+    if (TControlPeer* peer = Peer()) peer->SetText(stored);
     text_ = std::move(stored);
-    if (TControlPeer* peer = Peer()) peer->SetText(text_);
     OnChange(this);
 }
 
