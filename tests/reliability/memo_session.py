@@ -10,7 +10,6 @@ parses them and runs one case on a fresh X server."""
 import hashlib
 import os
 import signal
-import subprocess
 import sys
 import time
 
@@ -131,16 +130,11 @@ class MemoWindow:
         self.session.run_tool("xdotool", "type", "--delay", "80", text.replace("\n", "\r"), timeout=120)
 
     def paste(self, text):
-        # xclip stays in the background serving the selection until the memo takes it.
-        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"),
-                       env=self.session.env(), check=True, timeout=30)
+        self.session.offer_clipboard(text, timeout=30 * self.patience)
         self.keys("ctrl+v")
 
     def clipboard(self):
-        try:
-            return self.session.run_tool("xclip", "-o", "-selection", "clipboard", timeout=30)
-        except (SessionError, subprocess.TimeoutExpired):
-            return None
+        return self.session.clipboard_text(timeout=30)
 
     def expect_text(self, expected, what, timeout=120):
         """Selects all, copies, and waits for the clipboard to hold expected;

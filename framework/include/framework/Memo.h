@@ -23,10 +23,21 @@ public:
     static const TClassInfo Class;
     const TClassInfo& ClassInfo() const override { return Class; }
 
-    // The whole text, lines separated by "\n": what the person sees and has
-    // typed while the memo is shown.
+    // The text, in UTF-8, follows one rule on every platform, whether code
+    // set it or the person typed or pasted it. Each line break is stored as
+    // one "\n" (LF): "\r\n" (CR LF), a lone "\r" (CR), "\n", U+2028 LINE
+    // SEPARATOR and U+2029 PARAGRAPH SEPARATOR alike, since every native edit
+    // control shows each of them as a line break but keeps only some. A NUL,
+    // and each maximal part of a malformed UTF-8 sequence, is stored as U+FFFD
+    // REPLACEMENT CHARACTER: native controls end their text at a NUL and show
+    // no malformed byte, so the memo keeps what they can show. Every other
+    // character is kept exactly: no-break spaces, tabs, combining marks,
+    // right-to-left text and characters outside the BMP.
+
+    // The whole text as stored, lines separated by "\n": what the person sees
+    // and has typed while the memo is shown.
     std::string Text() const;
-    // Replaces the text.
+    // Replaces the text with AText stored by the rule above.
     void SetText(std::string AText);
     // The text split into lines; a final line break starts no new line.
     std::vector<std::string> Lines() const;

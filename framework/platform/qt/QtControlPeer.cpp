@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <QVariant>
+
 namespace framework::qt {
 
 TQtControlPeer::TQtControlPeer(TQtPlatform& APlatform, TControl& AControl, QWidget* AWidget)
@@ -29,6 +31,18 @@ TRect TQtControlPeer::ShownBounds() const {
     const QRect r = widget_->geometry();
     const TPointF position{static_cast<float>(r.x()), static_cast<float>(r.y())};
     return ToDeviceRect(position, static_cast<float>(r.width()), static_cast<float>(r.height()), ratio);
+}
+
+std::string TQtControlPeer::Text() const {
+    return widget_ ? widget_->property("text").toString().toStdString() : std::string();
+}
+
+void TQtControlPeer::SetText(std::string_view Text) {
+    // Only a property the widget's class declares: setProperty would add any other one.
+    if (!widget_ || widget_->metaObject()->indexOfProperty("text") < 0) return;
+    settingText_ = true;
+    widget_->setProperty("text", QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+    settingText_ = false;
 }
 
 }  // namespace framework::qt

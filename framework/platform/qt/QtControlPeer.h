@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // TQtControlPeer: the base of every control's view on Qt, a widget inside its
-// form's window placed in device pixels.
+// form's window placed in device pixels, showing its text when Qt gives it
+// one. The widget takes its window's font, which Qt scales for the screen.
 #pragma once
 
 #include <QPointer>
@@ -21,6 +22,11 @@ public:
     void SetBounds(const TRect& Bounds) override;
     void SetVisible(bool Visible) override;
     TRect ShownBounds() const override;
+    // The widget's "text" property, which Qt's labels, buttons and line edits
+    // have; a widget without one holds no text.
+    std::string Text() const override;
+    // Sets that property; signals it sends meanwhile come with settingText_ set.
+    void SetText(std::string_view Text) override;
 
     // The widget, or null when its window took it first.
     QWidget* Widget() const { return widget_.data(); }
@@ -31,6 +37,7 @@ protected:
 
     TQtPlatform& platform_;
     TControl& control_;
+    bool settingText_ = false;  // a change the core made, not the person
 
 private:
     QPointer<QWidget> widget_;  // owned here unless its window went first

@@ -1,13 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "QtMemoPeer.h"
 
+#include <QMimeData>
+
 #include "QtFormPeer.h"
 #include "QtPlatform.h"
 
 namespace framework::qt {
+namespace {
+
+// Qt copies a selection as its plain text, which makes each no-break space a
+// space and U+2028 a line break; the memo copies the characters it holds,
+// each line break a "\n".
+class TPlainTextEdit final : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        QString text = textCursor().selectedText();
+        text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+        auto* data = new QMimeData;
+        data->setText(text);
+        return data;
+    }
+};
+
+}  // namespace
 
 TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer& AParent)
-    : TQtControlPeer(APlatform, AControl, new QPlainTextEdit(&AParent.Widget())) {
+    : TQtControlPeer(APlatform, AControl, new TPlainTextEdit(&AParent.Widget())) {
     QPlainTextEdit& edit = *this->edit();
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
     edit.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -18,7 +40,10 @@ TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer
 }
 
 std::string TQtMemoPeer::Text() const {
-    return edit() != nullptr ? edit()->toPlainText().toStdString() : std::string();
+    if (edit() == nullptr) return {};
+    // The document's own characters: toPlainText would also make each
+    // no-break space a space, and U+2028 a line break.
+    return edit()->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n').toStdString();
 }
 
 void TQtMemoPeer::SetText(std::string_view AText) {

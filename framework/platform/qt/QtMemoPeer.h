@@ -16,14 +16,13 @@ public:
     // Makes the edit control in AParent's window.
     TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer& AParent);
 
-    // The text as UTF-8, lines separated by "\n".
+    // The text as UTF-8, each paragraph's end a "\n"; a line break the person
+    // typed inside a paragraph (Shift+Enter) is U+2028.
     std::string Text() const override;
     void SetText(std::string_view AText) override;
 
 private:
     QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(Widget()); }
-
-    bool settingText_ = false;  // a change the core made, not the person
 };
 
 }  // namespace framework::qt

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "Dpi.h"
+#include "WideText.h"
 #include "Win32FormPeer.h"
 
 namespace framework::win32 {
@@ -21,13 +23,22 @@ TWin32ControlPeer::TWin32ControlPeer(TWin32Platform& APlatform, TControl& AContr
         throw TPlatformError("cannot make the window of control '" + control_.Name() + "' (" +
                              std::string(control_.ClassName()) + "; CreateWindowEx, error " +
                              std::to_string(GetLastError()) + ")");
+    try {
+        useFontFor(parent_.Dpi());
+    } catch (...) {
+        DestroyWindow(window_);
+        throw;
+    }
 }
 
 TWin32ControlPeer::~TWin32ControlPeer() {
     // The form's window may have taken the control with it already.
-    if (!IsWindow(window_)) return;
-    if (listening_) RemoveWindowSubclass(window_, subclassProc, SubclassId);
-    DestroyWindow(window_);
+    if (IsWindow(window_)) {
+        if (listening_) RemoveWindowSubclass(window_, subclassProc, SubclassId);
+        DestroyWindow(window_);
+    }
+    // Only now that no window draws with it.
+    if (font_ != nullptr) DeleteObject(font_);
 }
 
 void TWin32ControlPeer::listen() {
@@ -36,6 +47,10 @@ void TWin32ControlPeer::listen() {
 }
 
 void TWin32ControlPeer::SetBounds(const TRect& Bounds) {
+    if (parent_.Dpi() != fontDpi_) {
+        useFontFor(parent_.Dpi());
+        fontChanged();
+    }
     SetWindowPos(window_, nullptr, Bounds.Left, Bounds.Top, Bounds.Width, Bounds.Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -46,6 +61,30 @@ TRect TWin32ControlPeer::ShownBounds() const {
     GetWindowRect(window_, &r);
     MapWindowPoints(nullptr, GetParent(window_), reinterpret_cast<POINT*>(&r), 2);
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+std::string TWin32ControlPeer::Text() const {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
+    return fromControlText(text);
+}
+
+void TWin32ControlPeer::SetText(std::string_view Text) {
+    settingText_ = true;
+    SetWindowTextW(window_, toControlText(Text).c_str());
+    settingText_ = false;
+}
+
+void TWin32ControlPeer::useFontFor(UINT Dpi) {
+    const LOGFONTW description = messageFontForDpi(Dpi);
+    const HFONT font = CreateFontIndirectW(&description);
+    if (font == nullptr)
+        throw TPlatformError("cannot make the font of '" + control_.Name() + "' (" + std::string(control_.ClassName()) +
+                             ") at " + std::to_string(Dpi) + " DPI");
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (font_ != nullptr) DeleteObject(font_);
+    font_ = font;
+    fontDpi_ = Dpi;
 }
 
 bool TWin32ControlPeer::handleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }

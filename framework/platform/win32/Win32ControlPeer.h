@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // TWin32ControlPeer: the base of every control's view on Windows, a child
-// window inside its form's window placed in device pixels, whose messages
-// the view may handle through a subclass.
+// window inside its form's window placed in device pixels, drawing in the
+// system's message font for its window's DPI and showing its text as the
+// window's text; the view may handle the window's messages through a
+// subclass.
 #pragma once
 
 #include <windows.h>
@@ -19,15 +21,22 @@ public:
     TWin32ControlPeer(const TWin32ControlPeer&) = delete;
     TWin32ControlPeer& operator=(const TWin32ControlPeer&) = delete;
 
+    // Also remakes the font when the window's DPI has changed.
     void SetBounds(const TRect& Bounds) override;
     void SetVisible(bool Visible) override;
     TRect ShownBounds() const override;
+    // The window's text, each "\r\n" a "\n".
+    std::string Text() const override;
+    // Sets the window's text, each "\n" a "\r\n", as multi-line controls
+    // break lines; notifications it sends meanwhile come with settingText_ set.
+    void SetText(std::string_view Text) override;
 
     HWND Handle() const { return window_; }
 
 protected:
-    // Makes a hidden child window of WindowClass in AParent's window; the core
-    // places and shows it. Raises TPlatformError.
+    // Makes a hidden child window of WindowClass in AParent's window, in the
+    // message font for its DPI; the core places and shows it. Raises
+    // TPlatformError, and then leaves no window behind.
     TWin32ControlPeer(TWin32Platform& APlatform, TControl& AControl, TWin32FormPeer& AParent,
                       const wchar_t* WindowClass, DWORD Style, DWORD ExStyle);
 
@@ -37,17 +46,25 @@ protected:
     // A message for the window: true, with Result set, when it was handled
     // here; false to let the window's own procedure have it.
     virtual bool handleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
+    // After SetBounds gave the window a new font: a view whose layout follows
+    // the font updates it here (the constructor's font comes before the view).
+    virtual void fontChanged() {}
 
     TWin32Platform& platform_;
     TControl& control_;
     TWin32FormPeer& parent_;
+    bool settingText_ = false;  // a change the core made, not the person
 
 private:
     static LRESULT CALLBACK subclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR Id,
                                          DWORD_PTR Data);
+    // Gives the window the message font at Dpi, and frees the one it had.
+    void useFontFor(UINT Dpi);
 
     HWND window_ = nullptr;
     bool listening_ = false;
+    HFONT font_ = nullptr;  // owned here; the window draws with it
+    UINT fontDpi_ = 0;
 };
 
 }  // namespace framework::win32

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Win32MemoPeer.h"
 
-#include <string>
-
-#include "Dpi.h"
-#include "WideText.h"
 #include "Win32FormPeer.h"
 #include "Win32Platform.h"
 
@@ -24,35 +20,24 @@ TWin32MemoPeer::TWin32MemoPeer(TWin32Platform& APlatform, TControl& AControl, TW
     : TWin32ControlPeer(APlatform, AControl, AParent, L"EDIT", EditStyle, WS_EX_CLIENTEDGE) {
     // Zero lifts the default limit of 32K characters to the largest there is.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
-    useFontFor(parent_.Dpi());  // may raise: the base then destroys the control
+    fontChanged();
     fitScrollBars();
     listen();
 }
 
-TWin32MemoPeer::~TWin32MemoPeer() {
-    if (font_ == nullptr) return;
-    // The control, destroyed by the base, still holds the font: take it back first.
-    if (IsWindow(Handle())) SendMessageW(Handle(), WM_SETFONT, 0, FALSE);
-    DeleteObject(font_);
-}
-
-std::string TWin32MemoPeer::Text() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
-    return fromControlText(text);
-}
-
 void TWin32MemoPeer::SetText(std::string_view Text) {
-    settingText_ = true;
-    SetWindowTextW(Handle(), toControlText(Text).c_str());
-    settingText_ = false;
+    TWin32ControlPeer::SetText(Text);
     fitScrollBars();
 }
 
 void TWin32MemoPeer::SetBounds(const TRect& Bounds) {
-    if (parent_.Dpi() != fontDpi_) useFontFor(parent_.Dpi());
     TWin32ControlPeer::SetBounds(Bounds);
     fitScrollBars();
+}
+
+void TWin32MemoPeer::fontChanged() {
+    // The margins follow the font's size.
+    SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
 }
 
 void TWin32MemoPeer::fitScrollBars() {
@@ -71,20 +56,6 @@ void TWin32MemoPeer::fitScrollBars() {
             const bool shown = (style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
             if (needed != shown) ShowScrollBar(Handle(), bar, needed ? TRUE : FALSE);
         }
-}
-
-void TWin32MemoPeer::useFontFor(UINT Dpi) {
-    const LOGFONTW description = messageFontForDpi(Dpi);
-    const HFONT font = CreateFontIndirectW(&description);
-    if (font == nullptr)
-        throw TPlatformError("cannot make the font of memo '" + control_.Name() + "' at " + std::to_string(Dpi) +
-                             " DPI");
-    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    // The margins follow the new font's size.
-    SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
-    if (font_ != nullptr) DeleteObject(font_);
-    font_ = font;
-    fontDpi_ = Dpi;
 }
 
 bool TWin32MemoPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM, LRESULT& Result) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // TWin32MemoPeer: a memo's view on Windows, the native multi-line edit
-// control, in the system's message font for its window's DPI. Lines do not
-// wrap; the scroll bars show as the text needs them.
+// control. Lines do not wrap; the scroll bars show as the text needs them.
 #pragma once
 
 #include "Win32ControlPeer.h"
@@ -12,24 +11,19 @@ class TWin32MemoPeer final : public TWin32ControlPeer {
 public:
     // Makes the edit control inside AParent's window. Raises TPlatformError.
     TWin32MemoPeer(TWin32Platform& APlatform, TControl& AControl, TWin32FormPeer& AParent);
-    ~TWin32MemoPeer() override;
 
-    std::string Text() const override;
+    // Also shows the scroll bars the new text needs.
     void SetText(std::string_view Text) override;
-    // Also remakes the font when the window's DPI has changed.
+    // Also shows the scroll bars the new size needs.
     void SetBounds(const TRect& Bounds) override;
 
 protected:
     bool handleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
+    void fontChanged() override;
 
 private:
-    void useFontFor(UINT Dpi);
     // Shows each scroll bar when the text needs it, and only then.
     void fitScrollBars();
-
-    HFONT font_ = nullptr;
-    UINT fontDpi_ = 0;
-    bool settingText_ = false;  // a change the core made, not the person
 };
 
 }  // namespace framework::win32

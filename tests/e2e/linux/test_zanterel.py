@@ -5,14 +5,14 @@
 
 Checks the window "Form1": its client area and place, the memo found in a
 screenshot, "hello" typed into the memo and copied to the clipboard, a line
-wider than the memo that stays one line, and a polite close that ends the
-process with status 0; then the same window at a display scale of 1.5, and on
-a 1024 x 768 screen, where it is moved into reach. Saves a screenshot in
-OUTPUT_DIR, and also at $ZANTEREL_SCREENSHOT when that is set.
+wider than the memo that stays one line, text with no-break spaces pasted and
+copied back unchanged, and a polite close that ends the process with status 0;
+then the same window at a display scale of 1.5, and on a 1024 x 768 screen,
+where it is moved into reach. Saves a screenshot in OUTPUT_DIR, and also at
+$ZANTEREL_SCREENSHOT when that is set.
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -65,10 +65,7 @@ def copy_all(session, what, accept):
     clip = [None]
 
     def probe():
-        try:
-            clip[0] = session.run_tool("xclip", "-o", "-selection", "clipboard", timeout=5)
-        except (SessionError, subprocess.TimeoutExpired):
-            clip[0] = None
+        clip[0] = session.clipboard_text()
         return clip[0] is not None and accept(clip[0])
     try:
         wait_for(what, probe, 15, interval=0.5)
@@ -105,6 +102,19 @@ def long_line_stays_one_line(session):
           text in ("|" + LONG_LINE, LONG_LINE + "|"))
 
 
+# French typography: a no-break space before the colon and the euro sign.
+PASTED = "prix\u00a0: 5\u00a0\u20ac"
+
+
+def paste_and_copy(session):
+    """Text with no-break spaces, put on the clipboard by another program and
+    pasted over the memo's text, comes back through the clipboard unchanged."""
+    session.offer_clipboard(PASTED)
+    session.run_tool("xdotool", "key", "--delay", "60", "ctrl+a", "ctrl+v")
+    copy_all(session, "text with no-break spaces pasted, then Ctrl+A, Ctrl+C", lambda text: text == PASTED)
+    print("ok: text with no-break spaces pasted into the memo came back through the clipboard unchanged")
+
+
 def close_and_expect_exit(session, program, window):
     session.close_politely(window)
     status = program.wait_exit(30)
@@ -125,6 +135,7 @@ def run_at_scale_1(session, executable, out_dir):
         print("screenshot:", path)
     type_and_copy(session, window, memo)
     long_line_stays_one_line(session)
+    paste_and_copy(session)
     close_and_expect_exit(session, program, window)
     return program
 

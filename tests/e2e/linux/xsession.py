@@ -214,6 +214,20 @@ class Session:
                                + done.stderr.decode("utf-8", "replace").strip())
         return done.stdout.decode("utf-8", "replace")
 
+    def clipboard_text(self, timeout=5):
+        """The clipboard's text, or None when none can be read now."""
+        try:
+            return self.run_tool("xclip", "-o", "-selection", "clipboard", timeout=timeout)
+        except (SessionError, subprocess.TimeoutExpired):
+            return None
+
+    def offer_clipboard(self, text, timeout=15):
+        """Puts text on the clipboard as another program does: an xclip in the
+        background owns it until a program copies something."""
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode("utf-8"), env=self.env(),
+                       stdout=subprocess.DEVNULL, check=True, timeout=30)
+        wait_for("xclip to own the clipboard", lambda: self.clipboard_text(timeout=30) == text, timeout, interval=0.3)
+
     def _title(self, window):
         utf8 = self.x.intern_atom("UTF8_STRING")
         prop = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"), utf8)

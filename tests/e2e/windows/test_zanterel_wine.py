@@ -8,7 +8,8 @@ CHECK is one of:
   window     at 96 DPI: the window "Form1", its place and client size, the
              memo found in a screenshot, "hello" typed into it and read back
              through the clipboard, a line wider than the memo that stays one
-             line, a polite close and exit status 0
+             line, text with no-break spaces pasted and copied back unchanged,
+             a polite close and exit status 0
   dpi144     the same window with Wine's screen at 144 DPI: every logical
              size and place scaled by 1.5
   dpichange  WM_DPICHANGED to 144 DPI sent to the running window: it takes
@@ -42,6 +43,8 @@ CLIENT = (368, 180)       # logical units
 MEMO = (120, 56, 137, 65)  # within the client area, logical units
 # Far wider than the memo in any font.
 LONG_LINE = "w" * 40
+# French typography: a no-break space before the colon and the euro sign.
+PASTED = "prix\u00a0: 5\u00a0\u20ac"
 SCREENS = {"smallscreen": (1024, 768)}  # width, height; others 1920 x 1080
 # At 144 DPI, each value times 1.5, rounded half away from zero.
 SCALED = {96: (PLACE, CLIENT, MEMO), 144: ((1125, 540), (552, 270), (180, 84, 206, 98))}
@@ -129,10 +132,7 @@ class Run:
         clip = [None]
 
         def probe():
-            try:
-                clip[0] = self.session.run_tool("xclip", "-o", "-selection", "clipboard", timeout=10)
-            except (SessionError, subprocess.TimeoutExpired):
-                clip[0] = None
+            clip[0] = self.session.clipboard_text(timeout=10)
             return clip[0] is not None and accept(clip[0])
         try:
             wait_for(what, probe, 30 * self.slow, interval=1)
@@ -155,6 +155,16 @@ class Run:
                           f"landed within it: {text!r}")
         print("ok: a line wider than the memo stays one line", flush=True)
 
+    def paste_and_copy(self):
+        """Text with no-break spaces, put on the clipboard by an X program and
+        pasted over the memo's text, comes back through the clipboard
+        unchanged."""
+        self.session.offer_clipboard(PASTED, timeout=15 * self.slow)
+        self.session.run_tool("xdotool", "key", "--delay", "100", "ctrl+a", "ctrl+v", timeout=60)
+        self.copy_all("text with no-break spaces pasted, then Ctrl+A, Ctrl+C", lambda text: text == PASTED)
+        print("ok: text with no-break spaces pasted into the memo came back through the clipboard unchanged",
+              flush=True)
+
     def close(self):
         self.session.close_politely(self.window)
         expect("exit status after WM_DELETE_WINDOW", self.program.wait_exit(60 * self.slow), 0)
@@ -168,6 +178,7 @@ def check_window(args, session, wine, dpi):
     if dpi == 96:
         run.type_and_copy(memo)
         run.long_line_stays_one_line()
+        run.paste_and_copy()
     run.close()
 
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What each backend's test program provides to the tests every backend runs
 // (this folder): its real platform, a host that hands forms that platform,
-// and the few things a person does that only the toolkit can fake.
+// the few things a person does that only the toolkit can fake, and a view
+// made of the base alone.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "Platform.h"
@@ -19,6 +21,10 @@ TFormHost& BackendHost();
 void TypeInto(TControlPeer& View, std::string_view Text);
 // The view the keyboard focus moves to from View on Tab, or null.
 TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vector<TControlPeer*>& Views);
+
+// A view of Control in Window made as a static text control's would be: the
+// backend's base view given only the toolkit's label class and its styles.
+std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Window);
 
 // Runs the tests with Platform brought up; frees it before returning.
 int RunBackendTests(int argc, char** argv);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What every backend must show alike: a memo's text in and out of its view,
-// the one OnChange rule, a handler's exception stopped at the toolkit's
+// What every backend must show alike: a memo's text in and out of its view
+// and stored by its one rule, the one OnChange rule, a handler's exception stopped at the toolkit's
 // frame, a view's device pixels, the tab order, and the event loop's end.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -72,6 +73,115 @@ TEST_P(MemoText, RoundTripsThroughTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MemoText, ::testing::ValuesIn(textCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TStoredCase {
+    const char* Name;
+    std::string Set;
+    std::string Stored;
+    friend void PrintTo(const TStoredCase& Case, std::ostream* Out) { *Out << Case.Name; }
+};
+
+// A line with a no-break space, a tab, accents, Hebrew and an emoji.
+const std::string mixedLine =
+    "caf\xC3\xA9\xC2\xA0!\tna\xC3\xAFve \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80 0123456789 abcdefghijklmnopq";
+
+const std::string latinLine = "Caf\xC3\xA9\xC2\xA0: 5\xC2\xA0\xE2\x82\xAC\tthe quick brown fox jumps over the lazy dog";
+
+// Lines enough for a mebibyte of text, each line break one byte.
+const std::size_t mebibyteLines = (1 << 20) / latinLine.size() + 1;
+
+std::string repeated(const std::string& Part, std::size_t Count) {
+    std::string text;
+    text.reserve(Part.size() * Count);
+    for (std::size_t i = 0; i < Count; ++i) text += Part;
+    return text;
+}
+
+using namespace std::string_literals;
+
+const TStoredCase storedCases[] = {
+    {"NoBreakSpaces",
+     "a\xC2\xA0"
+     "b\xE2\x80\xAF"
+     "c\xC2\xA0",
+     "a\xC2\xA0"
+     "b\xE2\x80\xAF"
+     "c\xC2\xA0"},
+    {"LineSeparator",
+     "a\xC2\xA0"
+     "b\xE2\x80\xA8"
+     "c",
+     "a\xC2\xA0"
+     "b\nc"},
+    {"ParagraphSeparator",
+     "a\xE2\x80\xA9"
+     "b\xE2\x80\xA9",
+     "a\nb\n"},
+    {"Tabs", "\ta\t\tb\t", "\ta\t\tb\t"},
+    {"LineFeeds", "a\nb\n\nc\n", "a\nb\n\nc\n"},
+    {"CrLf", "a\r\nb\r\n\r\nc", "a\nb\n\nc"},
+    {"LoneCr", "a\rb\r", "a\nb\n"},
+    {"CrBeforeCrLf", "a\r\r\nb\n\r", "a\n\nb\n\n"},
+    {"CombiningMarks", "e\xCC\x81 n\xCC\x83 a\xCC\x8A\xCC\x81", "e\xCC\x81 n\xCC\x83 a\xCC\x8A\xCC\x81"},
+    {"RightToLeft", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 12 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 abc",
+     "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 12 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 abc"},
+    {"OutsideTheBmp", "\xF0\x9F\x98\x80\n\xF0\x9D\x84\x9E\xF4\x8F\xBF\xBD",
+     "\xF0\x9F\x98\x80\n\xF0\x9D\x84\x9E\xF4\x8F\xBF\xBD"},
+    {"Nul", "ab\0cd"s,
+     "ab\xEF\xBF\xBD"
+     "cd"},
+    // Each maximal part of a malformed sequence is one U+FFFD: a stray
+    // continuation byte, an overlong "/", a surrogate, a cut-short euro sign.
+    {"MalformedUtf8",
+     "a\x80"
+     "b\xC0\xAF"
+     "c\xED\xA0\x80"
+     "d\xE2\x82",
+     "a\xEF\xBF\xBD"
+     "b\xEF\xBF\xBD\xEF\xBF\xBD"
+     "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+     "d\xEF\xBF\xBD"},
+    {"VeryLongLine", repeated(mixedLine, 1600), repeated(mixedLine, 1600)},
+    // Latin lines: Windows' edit control lays out other scripts slowly, and
+    // the rows above cover them.
+    {"OneMebibyte", repeated(latinLine + "\r\n", mebibyteLines), repeated(latinLine + "\n", mebibyteLines)},
+};
+
+class MemoStoredText : public ::testing::TestWithParam<TStoredCase> {};
+
+// Equal texts, or where they first differ: a message that stays short for a
+// text of a mebibyte.
+::testing::AssertionResult sameText(const std::string& Got, const std::string& Expected) {
+    if (Got == Expected) return ::testing::AssertionSuccess();
+    const auto [at, _] = std::mismatch(Got.begin(), Got.end(), Expected.begin(), Expected.end());
+    const auto offset = static_cast<std::size_t>(at - Got.begin());
+    return ::testing::AssertionFailure() << "got " << Got.size() << " bytes, expected " << Expected.size()
+                                         << "; they differ from byte " << offset << ": got \"" << Got.substr(offset, 24)
+                                         << "\", expected \"" << Expected.substr(offset, 24) << "\"";
+}
+
+// The memo stores its text by one rule, whichever view shows it: set by code
+// into the shown memo, read back, and read back again after the person typed
+// a no-break space and "!" at its end; the same from the text kept while the
+// view is gone.
+TEST_P(MemoStoredText, ComesBackByTheOneRule) {
+    const TStoredCase& c = GetParam();
+    TShownForm shown;
+    TMemo& memo = shown.AddMemo({120, 56}, {137, 65, false});
+    shown.Form.Show();
+    memo.SetText(c.Set);
+    EXPECT_TRUE(sameText(memo.Text(), c.Stored));
+    const std::string typed = "\xC2\xA0!";
+    test::TypeInto(*memo.Peer(), typed);
+    EXPECT_TRUE(sameText(memo.Text(), c.Stored + typed)) << "after typing at the end";
+    memo.DestroyPeer();
+    EXPECT_TRUE(sameText(memo.Text(), c.Stored + typed)) << "after the view went";
+    memo.SetText(c.Set);
+    EXPECT_TRUE(sameText(memo.Text(), c.Stored)) << "set while no view shows it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemoStoredText, ::testing::ValuesIn(storedCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // After every change and only then, whether the program or the person made it.
@@ -154,6 +264,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewBounds,
                                            TBoundsCase{"HalfUnits", {10.5f, 20.5f}, {30, 40, false}, {11, 21, 30, 40}},
                                            TBoundsCase{"PartlyOutside", {-5, -6}, {20, 30, false}, {-5, -6, 20, 30}}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A view made of the base alone, as a static text control's is, shows its
+// text with the memo's line breaks and stands where the core places it.
+TEST(BaseView, ShowsItsTextAndStandsOnTheCoresPixels) {
+    TShownForm shown;
+    TMemo& model = shown.AddMemo({0, 0}, {10, 10, false});  // names the view in its errors
+    shown.Form.Show();
+    const auto view = test::MakeStaticView(model, *shown.Form.Peer());
+    const std::string text = "Name:\xC2\xA0\nsecond line";
+    view->SetText(text);
+    EXPECT_EQ(view->Text(), text);
+    view->SetBounds({10, 20, 100, 30});
+    view->SetVisible(true);
+    EXPECT_EQ(view->ShownBounds(), (TRect{10, 20, 100, 30}));
+}
 
 // The keyboard focus follows the order the core decided: by TabOrder, the
 // memo without one last.

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The Qt side of the tests every backend runs: keystrokes as QKeyEvents, the
-// focus chain as Qt keeps it, on Qt's offscreen platform unless the
+// focus chain as Qt keeps it, a QLabel as the static view, on Qt's offscreen platform unless the
 // environment names another.
 #include <cstdlib>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include "Backend.h"
 #include "QtControlPeer.h"
+#include "QtFormPeer.h"
+#include "QtPlatform.h"
 
 namespace framework::test {
 
@@ -30,6 +33,14 @@ TControlPeer* NextTabStop(TFormPeer&, TControlPeer& View, const std::vector<TCon
         for (TControlPeer* candidate : Views)
             if (static_cast<qt::TQtControlPeer*>(candidate)->Widget() == w) return candidate;
     return nullptr;
+}
+
+std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Window) {
+    struct TStaticView final : qt::TQtControlPeer {
+        TStaticView(TControl& Control, qt::TQtFormPeer& Window)
+            : TQtControlPeer(static_cast<qt::TQtPlatform&>(BackendPlatform()), Control, new QLabel(&Window.Widget())) {}
+    };
+    return std::make_unique<TStaticView>(Control, static_cast<qt::TQtFormPeer&>(Window));
 }
 
 }  // namespace framework::test

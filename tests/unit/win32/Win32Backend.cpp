@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Win32 side of the tests every backend runs: keystrokes as WM_CHAR
-// messages, the tab order as the dialog manager walks it.
+// messages, the tab order as the dialog manager walks it, a STATIC window
+// as the static view.
 #include <windows.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "WideText.h"
 #include "Win32ControlPeer.h"
 #include "Win32FormPeer.h"
+#include "Win32Platform.h"
 
 namespace framework::test {
 
@@ -26,6 +28,15 @@ TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vect
     for (TControlPeer* candidate : Views)
         if (static_cast<win32::TWin32ControlPeer*>(candidate)->Handle() == next) return candidate;
     return nullptr;
+}
+
+std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Window) {
+    struct TStaticView final : win32::TWin32ControlPeer {
+        TStaticView(TControl& Control, win32::TWin32FormPeer& Window)
+            : TWin32ControlPeer(static_cast<win32::TWin32Platform&>(BackendPlatform()), Control, Window, L"STATIC",
+                                SS_LEFT | SS_NOPREFIX, 0) {}
+    };
+    return std::make_unique<TStaticView>(Control, static_cast<win32::TWin32FormPeer&>(Window));
 }
 
 }  // namespace framework::test

@@ -204,6 +204,23 @@ TEST_P(Win32FormOutOfPlace, KeepsItsSizeAndSceneThroughADpiChange) {
 INSTANTIATE_TEST_SUITE_P(States, Win32FormOutOfPlace, ::testing::Values(SW_MINIMIZE, SW_MAXIMIZE),
                          [](const auto& info) { return info.param == SW_MINIMIZE ? "Minimized" : "Maximized"; });
 
+// The base gives every view the message font for its window's DPI: a view
+// made of the base alone draws in the memo's font, and follows a DPI change.
+TEST(Win32View, AStaticViewTakesTheMessageFontForItsDpi) {
+    TShownForm shown;
+    const auto view = test::MakeStaticView(*shown.Memo, *shown.Form.Peer());
+    const HWND label = static_cast<win32::TWin32ControlPeer&>(*view).Handle();
+    const LONG fontAt96 = fontHeight(label);
+    ASSERT_LT(fontAt96, 0) << "the static window has the message font, not the bitmap System font";
+    EXPECT_EQ(fontAt96, fontHeight(shown.Edit()));
+
+    RECT suggested{0, 0, 600, 300};  // the font follows the DPI alone
+    SendMessageW(shown.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    view->SetBounds({0, 0, 60, 20});  // as the core places every view after a DPI change
+    EXPECT_NEAR(fontHeight(label), fontAt96 * 1.5, 1) << "remade for 144 DPI";
+    EXPECT_EQ(fontHeight(label), fontHeight(shown.Edit()));
+}
+
 // Before WM_DPICHANGED, Windows 10 1703 and later ask a window its size at
 // the new DPI; unanswered, they scale the frame with the client area, and the
 // client area misses its size. Wine never asks, so the test does.
