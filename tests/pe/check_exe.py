@@ -90,7 +90,7 @@ VISTA_EXPORTS = {
         ], "2000"),
         **dict.fromkeys([
             "AddVectoredExceptionHandler", "RemoveVectoredExceptionHandler", "SetDllDirectoryW",
-            "RtlAddFunctionTable", "RtlCaptureContext", "RtlLookupFunctionEntry", "RtlUnwindEx",
+            "__C_specific_handler", "RtlAddFunctionTable", "RtlCaptureContext", "RtlLookupFunctionEntry", "RtlUnwindEx",
             "RtlVirtualUnwind",
         ], "XP"),
         "GetTickCount64": "Vista",
@@ -120,17 +120,17 @@ VISTA_EXPORTS = {
         **dict.fromkeys(["DefSubclassProc", "RemoveWindowSubclass", "SetWindowSubclass"], "Vista"),
     },
     "ole32.dll": dict.fromkeys(["CoCreateInstance", "CoInitializeEx", "CoUninitialize"], "2000"),
-    "msvcrt.dll": dict.fromkeys([
+    "msvcrt.dll": {**dict.fromkeys([
         "__C_specific_handler", "__getmainargs", "__initenv", "__iob_func", "__lconv_init",
         "__mb_cur_max", "__p__acmdln", "__p__commode", "__p__fmode", "__set_app_type",
-        "__setusermatherr", "_amsg_exit", "_beginthreadex", "_cexit", "_close", "_commode",
+        "__setusermatherr", "_acmdln", "_amsg_exit", "_beginthreadex", "_cexit", "_close", "_commode",
         "_endthreadex", "_errno", "_exit", "_fmode", "_initterm", "_iob", "_lock", "_onexit", "_open", "_read",
         "_setjmp", "_setjmp3", "_strdup", "_ultoa", "_unlock", "_write", "abort", "atoi", "calloc", "exit",
         "fprintf", "fputc", "fputs", "free", "fwrite", "localeconv", "longjmp", "malloc", "memchr",
         "memcmp", "memcpy", "memmove", "memset", "printf", "realloc", "setlocale", "signal",
         "strchr", "strcmp", "strerror", "strlen", "strncmp", "tolower", "toupper", "vfprintf",
         "wcslen",
-    ], "2000"),
+    ], "2000"), **dict.fromkeys(["___lc_codepage_func", "___mb_cur_max_func"], "XP")},
 }
 
 NS = {

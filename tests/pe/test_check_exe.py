@@ -64,10 +64,11 @@ def firstIconBitCount(pe, data):
 def renamedImport(old, new):
     """Renames an imported function or DLL in the copy; the new name may be shorter."""
     def apply(pe, data):
-        old0 = old.encode() + b"\0"
-        new0 = new.encode() + b"\0" * (len(old0) - len(new))
-        assert data.count(old0) == 1 and len(new0) == len(old0), f"cannot rename {old!r}"
-        return data.replace(old0, new0)
+        at = [pe.get_offset_from_rva(e.struct.Name) for e in pe.DIRECTORY_ENTRY_IMPORT if e.dll.decode() == old]
+        at += [f.name_offset for e in pe.DIRECTORY_ENTRY_IMPORT for f in e.imports if f.name == old.encode()]
+        new0 = new.encode() + b"\0" * (len(old) + 1 - len(new))
+        assert len(at) == 1 and len(new0) == len(old) + 1, f"cannot rename {old!r}"
+        return data[:at[0]] + new0 + data[at[0] + len(new0):]
     return apply
 
 
