@@ -1,16 +1,18 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Checks what Zanterel.exe carries besides code: headers, version block, manifest, icon,
-the TFORM1 form description and the DLLs it imports.
+the TFORM1 form description, and that every function it imports is in Windows Vista.
 
 Run with Debian's Python, which has python3-pefile:
   /usr/bin/python3 check_exe.py Zanterel.exe --form Unit1.form --name Zanterel \
       --version 1.0.0.0 --id org.zanterel.Zanterel --machine x86 \
       --copyright "Copyright 2026 The Zanterel developers. MIT License."
+  /usr/bin/python3 check_exe.py ANY.exe --imports-only      # the imports alone
 Prints every failed check (what, expected, found) and exits 1 if there was any.
 """
 
 import argparse
+import os
 import re
 import struct
 import sys
@@ -50,9 +52,85 @@ SUPPORTED_OS = {
 # DLL above all) would stop the program from starting on a clean system.
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll", "ole32.dll",
-    "oleaut32.dll", "shell32.dll", "shlwapi.dll", "advapi32.dll", "d2d1.dll", "dwrite.dll",
-    "windowscodecs.dll", "uxtheme.dll", "dwmapi.dll", "imm32.dll", "shcore.dll", "version.dll",
-    "msvcrt.dll", "ntdll.dll", "bcrypt.dll",
+    "oleaut32.dll", "shell32.dll", "shlwapi.dll", "advapi32.dll", "windowscodecs.dll",
+    "uxtheme.dll", "dwmapi.dll", "imm32.dll", "version.dll", "msvcrt.dll", "ntdll.dll", "bcrypt.dll",
+}
+
+# System DLLs that Vista lacks, which the program loads at run time when they are there
+# (Dpi.cpp, Win32Canvas.cpp): imported, they would stop it from starting at all.
+RUN_TIME_ONLY_DLLS = {
+    "shcore.dll": "Windows 8.1",
+    "d2d1.dll": "Windows 7, or Vista with its Platform Update",
+    "dwrite.dll": "Windows 7, or Vista with its Platform Update",
+}
+
+# What Windows Vista's system DLLs export, as far as the program and its MinGW-w64 run
+# time (both architectures) import it: each function with the minimum Windows its
+# documentation gives. A function missing here fails the check. If its documented minimum
+# is Vista or earlier, add it; if not, look it up at run time (GetProcAddress, as Dpi.cpp
+# does) rather than import it. msvcrt.dll documents no minimum per function: its names
+# here are the C run time that Windows has carried since 2000.
+VISTA_EXPORTS = {
+    "kernel32.dll": {
+        **dict.fromkeys([
+            "CloseHandle", "CreateEventA", "CreateSemaphoreA", "DeleteCriticalSection",
+            "DuplicateHandle", "EnterCriticalSection", "FindResourceW", "FreeLibrary",
+            "GetCurrentProcess", "GetCurrentProcessId", "GetCurrentThread", "GetCurrentThreadId",
+            "GetHandleInformation", "GetLastError", "GetModuleFileNameW", "GetModuleHandleA",
+            "GetModuleHandleW", "GetProcAddress", "GetProcessAffinityMask", "GetStartupInfoA",
+            "GetStdHandle", "GetSystemDirectoryW", "GetSystemTimeAsFileTime", "GetThreadContext",
+            "GetThreadPriority", "InitializeCriticalSection", "IsDBCSLeadByteEx", "IsDebuggerPresent",
+            "LeaveCriticalSection", "LoadLibraryA", "LoadLibraryExW", "LoadLibraryW", "LoadResource",
+            "LockResource", "MulDiv", "MultiByteToWideChar", "OpenProcess", "OutputDebugStringA",
+            "RaiseException", "ReleaseSemaphore", "ResetEvent", "ResumeThread", "SetEvent",
+            "SetLastError", "SetProcessAffinityMask", "SetThreadContext", "SetThreadPriority",
+            "SetUnhandledExceptionFilter", "SizeofResource", "Sleep", "SuspendThread", "TlsAlloc",
+            "TlsGetValue", "TlsSetValue", "TryEnterCriticalSection", "VirtualProtect", "VirtualQuery",
+            "WaitForMultipleObjects", "WaitForSingleObject", "WideCharToMultiByte", "WriteFile",
+        ], "2000"),
+        **dict.fromkeys([
+            "AddVectoredExceptionHandler", "RemoveVectoredExceptionHandler", "SetDllDirectoryW",
+            "__C_specific_handler", "RtlAddFunctionTable", "RtlCaptureContext", "RtlLookupFunctionEntry", "RtlUnwindEx",
+            "RtlVirtualUnwind",
+        ], "XP"),
+        "GetTickCount64": "Vista",
+    },
+    "user32.dll": {
+        **dict.fromkeys([
+            "AdjustWindowRectEx", "BeginPaint", "CreateWindowExW", "DefWindowProcW", "DestroyWindow",
+            "DispatchMessageW", "EndPaint", "EnumDisplayMonitors", "FillRect", "GetActiveWindow",
+            "GetAncestor", "GetClientRect", "GetDC", "GetFocus", "GetMessageW", "GetMonitorInfoW", "GetNextDlgTabItem",
+            "GetParent", "GetScrollInfo", "GetSysColor", "GetSysColorBrush", "GetSystemMetrics",
+            "GetWindowLongW", "GetWindowPlacement", "GetWindowRect", "GetWindowTextLengthW",
+            "GetWindowTextW", "InvalidateRect", "IsChild", "IsIconic", "IsWindow", "IsZoomed",
+            "LoadCursorW", "LoadImageW", "MapWindowPoints", "MessageBoxW", "MonitorFromPoint",
+            "MonitorFromRect", "MonitorFromWindow", "PostQuitMessage", "RegisterClassExW", "ReleaseDC",
+            "SendMessageW", "SetFocus", "SetWindowLongW", "SetWindowPlacement", "SetWindowPos",
+            "SetWindowTextW", "ShowScrollBar", "ShowWindow", "SystemParametersInfoW", "TranslateMessage",
+            "UnregisterClassW", "UpdateWindow", "WindowFromDC",
+        ], "2000"),
+        **dict.fromkeys(["GetWindowLongPtrW", "SetWindowLongPtrW"], "XP"),  # 64-bit
+    },
+    # The stack protector's random guard value.
+    "advapi32.dll": dict.fromkeys(["CryptAcquireContextA", "CryptGenRandom", "CryptReleaseContext"], "2000"),
+    "gdi32.dll": dict.fromkeys(["CreateFontIndirectW", "DeleteObject", "GetDeviceCaps"], "2000"),
+    "comctl32.dll": {
+        "InitCommonControlsEx": "2000",
+        # Exported by name from common controls 6, which the manifest asks for.
+        **dict.fromkeys(["DefSubclassProc", "RemoveWindowSubclass", "SetWindowSubclass"], "Vista"),
+    },
+    "ole32.dll": dict.fromkeys(["CoCreateInstance", "CoInitializeEx", "CoUninitialize"], "2000"),
+    "msvcrt.dll": {**dict.fromkeys([
+        "__C_specific_handler", "__getmainargs", "__initenv", "__iob_func", "__lconv_init",
+        "__mb_cur_max", "__p__acmdln", "__p__commode", "__p__fmode", "__set_app_type",
+        "__setusermatherr", "_acmdln", "_amsg_exit", "_beginthreadex", "_cexit", "_close", "_commode",
+        "_endthreadex", "_errno", "_exit", "_fmode", "_initterm", "_iob", "_lock", "_onexit", "_open", "_read",
+        "_setjmp", "_setjmp3", "_strdup", "_ultoa", "_unlock", "_write", "abort", "atoi", "calloc", "exit",
+        "fprintf", "fputc", "fputs", "free", "fwrite", "localeconv", "longjmp", "malloc", "memchr",
+        "memcmp", "memcpy", "memmove", "memset", "printf", "realloc", "setlocale", "signal",
+        "strchr", "strcmp", "strerror", "strlen", "strncmp", "tolower", "toupper", "vfprintf",
+        "wcslen",
+    ], "2000"), **dict.fromkeys(["___lc_codepage_func", "___mb_cur_max_func"], "XP")},
 }
 
 NS = {
@@ -256,11 +334,28 @@ def checkForm(pe, formPath, report):
 
 
 def checkImports(pe, report):
-    dlls = [e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])]
-    dlls += [e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])]
-    report.expect("imports anything at all", bool(dlls), True)
-    foreign = sorted(d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-"))
+    """Every imported DLL is a system DLL that Vista has, every imported function one that
+    Vista's DLL exports. Delay-loaded imports count too: they fail at the first call instead."""
+    entries = getattr(pe, "DIRECTORY_ENTRY_IMPORT", []) + getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])
+    report.expect("imports anything at all", bool(entries), True)
+    dlls = [e.dll.decode().lower() for e in entries]
+    foreign = sorted(d for d in dlls if d not in SYSTEM_DLLS and d not in RUN_TIME_ONLY_DLLS)
     report.expect("imported DLLs that are not Windows system DLLs", foreign, [])
+    for dll in sorted(d for d in dlls if d in RUN_TIME_ONLY_DLLS):
+        report.fail(f"{dll} is imported, but came with {RUN_TIME_ONLY_DLLS[dll]}: the program would not start "
+                    "on Vista; load it at run time (loadSystemLibrary) instead")
+    for entry, dll in zip(entries, dlls):
+        if dll not in SYSTEM_DLLS:
+            continue  # already reported as a whole
+        known = VISTA_EXPORTS.get(dll, {})
+        for function in entry.imports:
+            name = function.name.decode() if function.name else f"ordinal {function.ordinal}"
+            report.checked += 1
+            if name not in known:
+                report.failures.append(
+                    f"{dll}!{name} is not among what Windows Vista's {dll} exports: it needs a newer Windows. "
+                    "Look it up at run time (GetProcAddress), or, if its documented minimum is Vista or "
+                    f"earlier, add it to VISTA_EXPORTS in {os.path.basename(__file__)}")
 
 
 def check(path, args):
@@ -270,6 +365,9 @@ def check(path, args):
         pe = pefile.PE(path)
     except (OSError, pefile.PEFormatError) as e:
         report.fail(f"{path}: cannot be read as a PE file: {e}")
+        return report
+    if args.imports_only:
+        checkImports(pe, report)
         return report
     checkHeaders(pe, args.machine, report)
     checkHardening(pe, args.machine, pe.__data__, report)
@@ -285,13 +383,19 @@ def check(path, args):
 def parseArgs(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("exe")
-    parser.add_argument("--form", required=True, help="the form description TFORM1 must equal")
-    parser.add_argument("--name", required=True, help="the program's name")
-    parser.add_argument("--version", required=True, help="its four-part version, like 1.0.0.0")
-    parser.add_argument("--id", required=True, help="its reverse-domain identifier")
-    parser.add_argument("--copyright", required=True, help="the version block's LegalCopyright")
-    parser.add_argument("--machine", required=True, choices=sorted(MACHINES))
+    parser.add_argument("--imports-only", action="store_true", help="check only what the executable imports")
+    parser.add_argument("--form", help="the form description TFORM1 must equal")
+    parser.add_argument("--name", help="the program's name")
+    parser.add_argument("--version", help="its four-part version, like 1.0.0.0")
+    parser.add_argument("--id", help="its reverse-domain identifier")
+    parser.add_argument("--copyright", help="the version block's LegalCopyright")
+    parser.add_argument("--machine", choices=sorted(MACHINES))
     args = parser.parse_args(argv)
+    if args.imports_only:
+        return args
+    missing = [f"--{k}" for k in ("form", "name", "version", "id", "copyright", "machine") if getattr(args, k) is None]
+    if missing:
+        parser.error(f"{', '.join(missing)} needed, unless --imports-only")
     if len(args.version.split(".")) != 4 or not all(p.isdigit() for p in args.version.split(".")):
         parser.error(f"--version {args.version!r}: expected four numbers separated by dots")
     return args

@@ -3,9 +3,13 @@
 """Proves check_exe.py catches faults: each case breaks one thing in a copy of the
 executable and expects exactly that thing, and nothing else, to be reported.
 
-Takes the same arguments as check_exe.py.
+Takes the same arguments as check_exe.py, after --newer-import-exe PATH: a program that
+imports GetDpiForWindow statically (NewerImport.cpp), which the check must refuse.
 """
 
+import argparse
+import contextlib
+import io
 import os
 import sys
 import tempfile
@@ -17,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_exe  # noqa: E402
 
 ARGS = None
+NEWER_IMPORT_EXE = None
 
 
 def setField(getStruct, field, value):
@@ -56,6 +61,17 @@ def firstIconBitCount(pe, data):
     return data[:at] + bytes([4]) + data[at + 1:]
 
 
+def renamedImport(old, new):
+    """Renames an imported function or DLL in the copy; the new name may be shorter."""
+    def apply(pe, data):
+        at = [pe.get_offset_from_rva(e.struct.Name) for e in pe.DIRECTORY_ENTRY_IMPORT if e.dll.decode() == old]
+        at += [f.name_offset for e in pe.DIRECTORY_ENTRY_IMPORT for f in e.imports if f.name == old.encode()]
+        new0 = new.encode() + b"\0" * (len(old) + 1 - len(new))
+        assert len(at) == 1 and len(new0) == len(old) + 1, f"cannot rename {old!r}"
+        return data[:at[0]] + new0 + data[at[0] + len(new0):]
+    return apply
+
+
 def foreignImport(pe, data):
     entry = pe.DIRECTORY_ENTRY_IMPORT[0]
     at = pe.get_offset_from_rva(entry.struct.Name)
@@ -77,6 +93,9 @@ CASES = [
     ("icon bit depth", firstIconBitCount, "MAINICON image"),
     ("form description", replaceBytes(b"Caption = 'Form1'", b"Caption = 'Form2'"), "TFORM1"),
     ("runtime DLL import", foreignImport, "not Windows system DLLs"),
+    ("a function newer than Vista", renamedImport("GetSystemMetrics", "GetDpiForWindow"),
+     "user32.dll!GetDpiForWindow is not among what Windows Vista's user32.dll exports: it needs a newer Windows"),
+    ("d2d1 imported", renamedImport("ole32.dll", "d2d1.dll"), "d2d1.dll is imported, but came with Windows 7"),
     ("writable code", writableCode, "writable and executable"),
     ("no stack protector", replaceBytes(check_exe.STACK_PROTECTOR_MESSAGE, b"stack smashing detectex"),
      "stack protector"),
@@ -112,6 +131,19 @@ class BrokenCopies(unittest.TestCase):
                         self.assertIn(expected, failure)
 
 
+    def test_a_program_importing_a_newer_function_fails(self):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            status = check_exe.main([NEWER_IMPORT_EXE, "--imports-only"])
+        self.assertEqual(status, 1, out.getvalue())
+        self.assertIn("user32.dll!GetDpiForWindow is not among what Windows Vista's user32.dll exports: it needs a "
+                      "newer Windows", out.getvalue())
+
+
 if __name__ == "__main__":
-    ARGS = check_exe.parseArgs(sys.argv[1:])
+    first = argparse.ArgumentParser(add_help=False)
+    first.add_argument("--newer-import-exe", required=True)
+    known, rest = first.parse_known_args(sys.argv[1:])
+    NEWER_IMPORT_EXE = known.newer_import_exe
+    ARGS = check_exe.parseArgs(rest)
     unittest.main(argv=sys.argv[:1])
