@@ -4,6 +4,8 @@
 // wrap; the scroll bars show as the text needs them.
 #pragma once
 
+#include <utility>
+
 #include "Win32ControlPeer.h"
 
 namespace framework::win32 {
@@ -23,6 +25,11 @@ protected:
     bool handleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
 
 private:
+    // Ctrl+Left/Right (with Shift, selecting), Ctrl+Backspace and Ctrl+Delete
+    // by the core's word boundaries; false for any other key.
+    bool handleWordKey(WPARAM Key);
+    // The selection as (anchor, caret), in UTF-16 code units.
+    std::pair<DWORD, DWORD> selection() const;
     void useFontFor(UINT Dpi);
     // Shows each scroll bar when the text needs it, and only then.
     void fitScrollBars();

@@ -5,8 +5,8 @@
 
 Checks the window "Form1": its client area and place, the memo found in a
 screenshot, "hello" typed into the memo and copied to the clipboard, a line
-wider than the memo that stays one line, and a
-polite close that ends the process with status 0; then the same window at a
+wider than the memo that stays one line, the editing keys of
+tests/e2e/memo_keys.py, and a polite close that ends the process with status 0; then the same window at a
 display scale of 1.5. Saves a screenshot in OUTPUT_DIR, and also at
 $ZANTEREL_SCREENSHOT when that is set.
 """
@@ -16,7 +16,10 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
+from memo_keys import check_keys  # noqa: E402
 from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
 
 TITLE = "Form1"
@@ -105,6 +108,27 @@ def long_line_stays_one_line(session):
           text in ("|" + LONG_LINE, LONG_LINE + "|"))
 
 
+class Keys:
+    """The focused memo, as memo_keys drives it."""
+
+    def __init__(self, session, window):
+        self.session, self.window = session, window
+
+    def keys(self, *keys):
+        self.session.run_tool("xdotool", "key", "--delay", "60", *keys)
+
+    def type(self, text):
+        self.session.run_tool("xdotool", "type", "--delay", "60", text)
+
+    def double_click(self, x, y):
+        wx, wy, _, _ = self.session.geometry(self.window)
+        self.session.run_tool("xdotool", "mousemove", "--sync", str(wx + MEMO[0] + x), str(wy + MEMO[1] + y),
+                              "click", "--repeat", "2", "--delay", "80", "1")
+
+    def read(self, what, accept):
+        return copy_all(self.session, what, accept)
+
+
 def close_and_expect_exit(session, program, window):
     session.close_politely(window)
     status = program.wait_exit(30)
@@ -125,6 +149,7 @@ def run_at_scale_1(session, executable, out_dir):
         print("screenshot:", path)
     type_and_copy(session, window, memo)
     long_line_stays_one_line(session)
+    check_keys(Keys(session, window), "linux")
     close_and_expect_exit(session, program, window)
     return program
 
