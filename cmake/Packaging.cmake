@@ -14,6 +14,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${ZANTEREL_HOMEPAGE}")
 # The Linux preset builds with debug information; a package carries the program only.
 set(CPACK_STRIP_FILES ON)
+# Every package the same bytes from build to build (cmake/Reproducible.cmake), with
+# its SHA-256 in SHA256SUMS beside it.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake.in ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CPackPostBuild.cmake)
 
 if(WIN32)
   # The portable .zip and the installer, <name>-<version>-win32.exe, made with Debian's
@@ -125,5 +130,13 @@ if(BUILD_TESTING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     endforeach()
     set_tests_properties(package_deb_build package_deb_contents package_deb_lintian package_deb_installs
                          PROPERTIES LABELS package TIMEOUT 180)
+    # A build with Debian's hardening (cmake/Hardening.cmake) is checked for it.
+    if(ZANTEREL_HARDENING_COMPILE_FLAGS)
+      string(JOIN " " zanterel_hardening ${ZANTEREL_HARDENING_COMPILE_FLAGS} ${ZANTEREL_HARDENING_LINK_FLAGS})
+      add_test(NAME package_deb_hardening COMMAND ${zanterel_package_check} deb hardening ${zanterel_package_args}
+               --compiler ${CMAKE_CXX_COMPILER} "--hardening=${zanterel_hardening}")
+      set_tests_properties(package_deb_hardening PROPERTIES
+        FIXTURES_REQUIRED zanterel_deb LABELS package TIMEOUT 120)
+    endif()
   endif()
 endif()

@@ -3,7 +3,8 @@
 # Builds every configuration once and runs every test: the Linux build and its
 # unit, end-to-end and reliability tests; the same under AddressSanitizer and
 # UndefinedBehaviorSanitizer; a bounded fuzzing run; the Windows builds, with
-# the unit and end-to-end tests under Wine and the checks of Zanterel.exe.
+# the unit and end-to-end tests under Wine and the checks of Zanterel.exe; the
+# released artefacts built twice more and compared byte for byte.
 # Installs the Debian packages it needs. Ends with "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,7 @@ ensure_packages "${LINUX_PACKAGES[@]}" "${LINUX_TEST_PACKAGES[@]}" "${WINDOWS_PA
 
 # A locale that writes decimals with a comma, for the reader's locale test.
 locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+stop_if_dry_run
 
 passed=0 failed=0 skipped=0
 declare -a failures=()
@@ -58,6 +60,9 @@ if step "build linux-asan" build linux-asan; then run_ctest linux-asan build/lin
 step fuzz scripts/fuzz.sh
 if step "build windows-x86_64" build windows-x86_64; then run_ctest windows-x86_64 build/windows-x86_64; fi
 if step "build windows-i686" build windows-i686; then run_ctest windows-i686 build/windows-i686; fi
+# The Linux and i686 releases built twice more, in two other folders, and compared
+# byte for byte (docs/install.md, "Checking a release").
+step reproducible /usr/bin/python3 tests/package/test_reproducible.py --out build/reproducible
 # Last: it reads the compile commands of the Linux and the x86-64 builds.
 step lint scripts/lint.sh
 

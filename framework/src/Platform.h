@@ -158,4 +158,13 @@ const TViewClass<Make>& FindViewClass(const TViewClass<Make> (&Views)[N], const 
 // platform): the platform TApplication::Initialize brings up.
 std::unique_ptr<TPlatform> CreatePlatform();
 
+// Implemented by the backend too: tells the person about an error when no
+// platform is up (it could not come up, or it is gone), in the way that
+// needs none: on stderr after the program's name, and where that is not
+// seen, in a message box. Never raises.
+void ShowErrorWithoutPlatform(std::string_view Message) noexcept;
+
+// How the message starts when the platform cannot come up.
+inline constexpr std::string_view StartFailure = "cannot open a window: ";
+
 }  // namespace framework

@@ -3,12 +3,20 @@
 
     check_package.py deb build|contents|lintian|installs --cpack CPACK --config CPackConfig.cmake
                      --out DIR --version VERSION --name PACKAGE --id ID --homepage URL
+    check_package.py deb hardening ... --compiler CXX --hardening "FLAGS"
     check_package.py zip --cpack CPACK --config CPackConfig.cmake --out DIR --version VERSION
 
 deb build     cpack -G DEB into --out; exactly one package, named as Debian names it.
 deb contents  dpkg-deb -c: the files, their owners and modes; dpkg-deb -f: the control
               fields, Depends computed from the executable's libraries.
 deb lintian   lintian finds no error and no warning that is not overridden.
+deb hardening hardening-check (devscripts) on the packaged /usr/bin/zanterel: PIE, stack
+              protector, read-only relocations and immediate binding yes; fortified
+              functions yes, or unknown when no protectable libc function is used; stack
+              clash yes or unknown (small frames have nothing to probe); control-flow
+              integrity yes, or no only where a one-line program built by --compiler
+              with the same --hardening flags gets no too (the C start files of the
+              system can lack the property, and then the linker drops it).
 deb installs  dpkg installs it into a throwaway root (its own database, no chroot, no
               mirror), apt resolves its Depends on this system, the installed zanterel
               opens its window on a private X server and closes, and dpkg removes it
@@ -147,6 +155,63 @@ def deb_lintian(args):
     print("ok: lintian")
 
 
+# hardening-check's lines and the answers each may give: (label, accepted prefixes).
+HARDENING = (
+    ("Position Independent Executable", ("yes",)),
+    ("Stack protected", ("yes",)),
+    ("Fortify Source functions", ("yes", "unknown, no protectable libc functions used")),
+    ("Read-only relocations", ("yes",)),
+    ("Immediate binding", ("yes",)),
+    ("Stack clash protection", ("yes", "unknown")),
+)
+CFI = "Control flow integrity"
+
+
+def hardening_lines(path):
+    """{label: answer} from hardening-check on one executable."""
+    done = subprocess.run(["hardening-check", path], capture_output=True, text=True)
+    lines = {}
+    for line in done.stdout.splitlines()[1:]:
+        label, _, answer = line.strip().partition(": ")
+        lines[label] = answer
+    if not lines:
+        raise Failure(f"hardening-check {path} said nothing readable ({done.returncode}):\n{done.stdout}{done.stderr}")
+    return lines
+
+
+def deb_hardening(args):
+    if not (args.compiler and args.hardening):
+        raise Failure("deb hardening needs --compiler and --hardening")
+    if shutil.which("hardening-check") is None:
+        raise Failure("hardening-check not found: install the Debian package devscripts")
+    root = os.path.join(args.out, "hardening")
+    shutil.rmtree(root, ignore_errors=True)
+    run("dpkg-deb", "-x", deb_path(args), root)
+    binary = os.path.join(root, "usr", "bin", "zanterel")
+    lines = hardening_lines(binary)
+    print(f"hardening-check /usr/bin/zanterel:")
+    for label, answer in lines.items():
+        print(f"  {label}: {answer}")
+    problems = [f"{label}: {lines.get(label)!r}, expected {' or '.join(map(repr, accepted))}"
+                for label, accepted in HARDENING
+                if not (lines.get(label) or "").startswith(accepted)]
+    cfi = lines.get(CFI, "")
+    if not cfi.startswith("yes"):
+        # The same flags on a program of one line: what this system's start files allow.
+        source = os.path.join(root, "probe.cpp")
+        with open(source, "w") as f:
+            f.write("int main() { return 0; }\n")
+        probe = os.path.join(root, "probe")
+        run(args.compiler, "-O2", *args.hardening.split(), source, "-o", probe)
+        probe_cfi = hardening_lines(probe).get(CFI, "")
+        print(f"  {CFI} of a one-line program built with the same flags: {probe_cfi}")
+        if not (cfi.startswith("no") and probe_cfi.startswith("no")):
+            problems.append(f"{CFI}: {cfi!r}, while a one-line program with the same flags gets {probe_cfi!r}")
+    if problems:
+        raise Failure("hardening-check on the packaged /usr/bin/zanterel:\n  " + "\n  ".join(problems))
+    print("ok: the packaged executable has Debian's hardening")
+
+
 def deb_installs(args):
     deb = deb_path(args)
     root = os.path.join(args.out, "root")
@@ -228,7 +293,7 @@ def check_texts(where, read):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("kind", choices=["deb", "zip"])
-    parser.add_argument("step", nargs="?", choices=["build", "contents", "lintian", "installs"])
+    parser.add_argument("step", nargs="?", choices=["build", "contents", "lintian", "hardening", "installs"])
     parser.add_argument("--cpack", required=True)
     parser.add_argument("--config", required=True)
     parser.add_argument("--out", required=True)
@@ -236,9 +301,11 @@ def main():
     parser.add_argument("--name")
     parser.add_argument("--id")
     parser.add_argument("--homepage")
+    parser.add_argument("--compiler", help="deb hardening: the C++ compiler of the build")
+    parser.add_argument("--hardening", help="deb hardening: its hardening flags, compile and link")
     args = parser.parse_args()
     steps = {"build": deb_build, "contents": deb_contents, "lintian": deb_lintian,
-             "installs": deb_installs}
+             "hardening": deb_hardening, "installs": deb_installs}
     try:
         if args.kind == "zip":
             zip_check(args)

@@ -38,6 +38,8 @@ WHAT = {
     "libpthread.a": "winpthreads, mingw-w64's POSIX threads library (C++ threads and locks use it)",
     "libwinpthread.a": "winpthreads, mingw-w64's POSIX threads library (C++ threads and locks use it)",
     "libuuid.a": "mingw-w64's interface identifiers (GUIDs) of Windows",
+    "libssp.a": "GCC's stack protector (the check of the guard value at function exit)",
+    "libssp_nonshared.a": "GCC's stack protector, its local entry point",
 }
 # A section's heading, by the package the files come from.
 PACKAGE_TITLES = {

@@ -6,13 +6,17 @@
                            --out DIR --version VERSION --probe probe.exe
 
 In the build's Wine prefix (made once per build folder, shared with the other Wine
-tests): the installer runs silently (/S) without administrator rights; the files land
-in the user's programs folder, with a Start-menu shortcut and the uninstaller
-registered under the user's Uninstall key (display name, version, publisher, icon,
-size); the installed Zanterel.exe passes the end-to-end window check; the uninstaller
-named in the registry runs silently; and afterwards no file of Zanterel's and no
-registry key of its own is left. Exits 77 (skipped) when this machine cannot run the
-architecture.
+tests): an older version's installer (the same files, registered as 0.9.0.0), then
+this one twice, run silently (/S) without administrator rights; each time the files
+land in the user's programs folder, with a Start-menu shortcut and the uninstaller
+registered under the user's Uninstall key, one entry (display name, version,
+publisher, icon, the size of Zanterel's files); the installed Zanterel.exe passes the
+end-to-end window check; the uninstaller named in the registry runs silently; and
+afterwards no file of Zanterel's and no registry key of its own is left. Then, with
+/D= naming the folder of another program that holds its own Uninstall.exe and
+LICENSE.txt: Zanterel goes into a folder of its own inside it, and the other
+program's files are the same, byte for byte, after installing and after
+uninstalling. Exits 77 (skipped) when this machine cannot run the architecture.
 """
 
 import argparse
@@ -35,8 +39,14 @@ from wine import Wine, exit_status  # noqa: E402
 from xsession import Session, SessionError, require_tools  # noqa: E402
 
 NAME = "Zanterel"
-UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall" + "\\" + NAME
+UNINSTALLS = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
+UNINSTALL_KEY = UNINSTALLS + "\\" + NAME
 PUBLISHER = "The Zanterel developers"
+OLDER_VERSION = "0.9.0.0"
+# Another program's folder, as Windows and as this machine name it under drive_c.
+OTHER_FOLDER = "Other Program"
+OTHER_FILES = {"Uninstall.exe": b"MZ\x90\x00 the other program's uninstaller\x00\xff" * 64,
+               "LICENSE.txt": b"The other program's licence.\r\n"}
 
 
 Failure, expect = test_zanterel_wine.Failure, test_zanterel_wine.expect
@@ -106,25 +116,38 @@ def run_windows(wine, argv, what, timeout):
     print(f"ok: {what} ended with status 0 ({time.monotonic() - started:.1f} s)", flush=True)
 
 
-def build_installer(args):
-    shutil.rmtree(args.out, ignore_errors=True)
-    done = subprocess.run([args.cpack, "-G", "NSIS", "--config", args.config, "-B", args.out],
-                          capture_output=True, text=True)
-    made = glob.glob(os.path.join(args.out, "*.exe"))
+def build_installer(args, out, version=None):
+    """This build's installer in out; with version, the same files registered as that version."""
+    shutil.rmtree(out, ignore_errors=True)
+    command = [args.cpack, "-G", "NSIS", "--config", args.config, "-B", out]
+    if version:
+        command += ["-D", f"CPACK_PACKAGE_VERSION={version}", "-D", f"CPACK_PACKAGE_FILE_NAME={NAME}-{version}"]
+    done = subprocess.run(command, capture_output=True, text=True)
+    made = glob.glob(os.path.join(out, "*.exe"))
     if done.returncode != 0 or len(made) != 1:
-        raise Failure(f"cpack -G NSIS: expected one installer in {args.out}, found {made}:\n"
+        raise Failure(f"cpack -G NSIS: expected one installer in {out}, found {made}:\n"
                       f"{done.stdout}{done.stderr}")
     print("ok: built", made[0], flush=True)
     return made[0]
 
 
-def check_installed(wine, version):
-    """The files, the shortcut and the uninstall registration; returns the installed
-    program's path."""
+def windows_path(wine, path):
+    """The Windows name of a path under the prefix's drive_c."""
+    return "C:\\" + os.path.relpath(path, os.path.join(wine.prefix, "drive_c")).replace("/", "\\")
+
+
+def programs_folder(wine):
+    return os.path.join(user_folder(wine), "AppData", "Local", "Programs", NAME)
+
+
+def check_installed(wine, version, folder=None):
+    """The files in folder (by default the user's programs folder), the shortcut and the
+    one uninstall registration; returns the installed program's path."""
     user = user_folder(wine)
-    folder = os.path.join(user, "AppData", "Local", "Programs", NAME)
+    folder = folder or programs_folder(wine)
+    ours = sorted(WINDOWS_FILES + ("Uninstall.exe",))
     present = sorted(os.listdir(folder)) if os.path.isdir(folder) else None
-    expect(f"files in {os.path.relpath(folder, wine.prefix)}", present, sorted(WINDOWS_FILES + ("Uninstall.exe",)))
+    expect(f"files in {os.path.relpath(folder, wine.prefix)}", present, ours)
     shortcut = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
                             NAME + ".lnk")
     if not os.path.isfile(shortcut):
@@ -141,6 +164,9 @@ def check_installed(wine, version):
     values = keys.get("user.reg:" + UNINSTALL_KEY)
     if values is None:
         raise Failure(f"no key HKCU\\{UNINSTALL_KEY}")
+    entries = sorted(k for k, v in keys.items() if k.startswith("user.reg:" + UNINSTALLS + "\\")
+                     and v.get("DisplayName") == NAME)
+    expect(f"entries named {NAME} under HKCU\\{UNINSTALLS}", entries, ["user.reg:" + UNINSTALL_KEY])
     machine = [k for k in keys if k.startswith("system.reg:") and k.endswith("\\Uninstall\\" + NAME)]
     if machine:
         raise Failure(f"the installer wrote to the machine's registry: {machine}")
@@ -149,12 +175,11 @@ def check_installed(wine, version):
                          ("DisplayIcon", location + "\\" + NAME + ".exe,0"),
                          ("UninstallString", f'"{location}\\Uninstall.exe"')):
         expect(f"HKCU\\...\\Uninstall\\{NAME} {name}", values.get(name), wanted)
-    if not location.lower().endswith("\\appdata\\local\\programs\\" + NAME.lower()):
-        raise Failure(f"InstallLocation: expected the user's programs folder, got {location!r}")
-    size = sum(os.path.getsize(os.path.join(folder, n)) for n in present)
+    expect("InstallLocation", location.lower(), windows_path(wine, folder).lower())
+    size = sum(os.path.getsize(os.path.join(folder, n)) for n in ours)
     estimated = values.get("EstimatedSize")
     if not isinstance(estimated, int) or abs(estimated - size / 1024) > 4:
-        raise Failure(f"EstimatedSize: expected about {size / 1024:.0f} KiB, got {estimated!r}")
+        raise Failure(f"EstimatedSize: expected about {size / 1024:.0f} KiB (Zanterel's files), got {estimated!r}")
     print(f"ok: EstimatedSize {estimated} KiB for {size} bytes")
     return os.path.join(folder, NAME + ".exe")
 
@@ -186,6 +211,34 @@ def check_window(args, wine, exe):
             wine.wait_server()
 
 
+def check_nothing_left(wine, files_before, keys_before):
+    # An uninstaller cannot delete itself: it runs from a copy in the user's Temp
+    # folder, which Windows deletes at the next restart. So restart.
+    run_windows(wine, ["wineboot", "-r"], "a restart of Windows (wineboot -r)", 120)
+    root = os.path.join(wine.prefix, "drive_c")
+    new = files(wine) - files_before
+    left_files = sorted(p for p in new if NAME.lower() in p.lower()
+                        or not os.path.isdir(os.path.join(root, p)))
+    # Keys Wine makes on its own as programs run are not the installer's.
+    new_keys = set(registry(wine)) - keys_before
+    left_keys = sorted(k for k in new_keys if NAME.lower() in k.lower())
+    if left_files or left_keys:
+        raise Failure(f"left after uninstalling and a restart: files {left_files}, registry keys {left_keys}")
+    print(f"ok: after uninstalling and a restart no file and no registry key of {NAME}'s is left"
+          + (f" (empty folders left: {', '.join(sorted(new))})" if new else ""))
+
+
+def check_other_program(folder, after):
+    """The other program's files are all there, byte for byte."""
+    for name, data in OTHER_FILES.items():
+        path = os.path.join(folder, name)
+        found = open(path, "rb").read() if os.path.isfile(path) else None
+        if found != data:
+            raise Failure(f"after {after}, the other program's {name} is "
+                          + ("gone" if found is None else f"changed ({len(found)} bytes, expected {len(data)})"))
+    print(f"ok: after {after}, the other program's {', '.join(OTHER_FILES)} are as they were, byte for byte")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option in ("--arch", "--prefix", "--cpack", "--config", "--out", "--version", "--probe"):
@@ -194,40 +247,55 @@ def main():
     args.probe, args.out = os.path.abspath(args.probe), os.path.abspath(args.out)
     wine = Wine(args.arch, args.prefix)
 
+    def install(installer, what, *options):
+        run_windows(wine, ["Z:" + installer.replace("/", "\\"), "/S", *options], f"the installer {what}", 300)
+
+    def uninstall(what="the uninstaller with /S"):
+        command = uninstaller(wine)
+        if command:
+            run_windows(wine, [command, "/S"], what, 300)
+
     def checks():
         require_tools("Xvfb", "xdotool", "xclip")
         wine.prepare()
-        installer = build_installer(args)
+        installer = build_installer(args, args.out)
+        older = build_installer(args, os.path.join(args.out, "older"), OLDER_VERSION)
         # The prefix is shared: a run that failed half-way may have left an installation.
-        leftover = uninstaller(wine)
-        if leftover:
+        if uninstaller(wine):
             print("removing the installation an earlier run left", flush=True)
-            run_windows(wine, [leftover, "/S"], "the uninstaller with /S", 300)
+            uninstall()
+        other = os.path.join(wine.prefix, "drive_c", OTHER_FOLDER)
+        shutil.rmtree(other, ignore_errors=True)
         files_before, keys_before = files(wine), set(registry(wine))
-        run_windows(wine, ["Z:" + installer.replace("/", "\\"), "/S"], "the installer with /S", 300)
+        install(older, f"of version {OLDER_VERSION} with /S")
+        check_installed(wine, OLDER_VERSION)
         try:
+            install(installer, "over the older version")
+            check_installed(wine, args.version)
+            install(installer, "over the same version")
             exe = check_installed(wine, args.version)
             check_window(args, wine, exe)
         finally:
             # Uninstalls also after a failure, so that the prefix stays clean for the
             # tests after this one.
-            command = uninstaller(wine)
-            if command:
-                run_windows(wine, [command, "/S"], "the uninstaller with /S", 300)
-        # An uninstaller cannot delete itself: it runs from a copy in the user's Temp
-        # folder, which Windows deletes at the next restart. So restart.
-        run_windows(wine, ["wineboot", "-r"], "a restart of Windows (wineboot -r)", 120)
-        root = os.path.join(wine.prefix, "drive_c")
-        new = files(wine) - files_before
-        left_files = sorted(p for p in new if NAME.lower() in p.lower()
-                            or not os.path.isdir(os.path.join(root, p)))
-        # Keys Wine makes on its own as programs run are not the installer's.
-        new_keys = set(registry(wine)) - keys_before
-        left_keys = sorted(k for k in new_keys if NAME.lower() in k.lower())
-        if left_files or left_keys:
-            raise Failure(f"left after uninstalling and a restart: files {left_files}, registry keys {left_keys}")
-        print(f"ok: after uninstalling and a restart no file and no registry key of {NAME}'s is left"
-              + (f" (empty folders left: {', '.join(sorted(new))})" if new else ""))
+            uninstall()
+        check_nothing_left(wine, files_before, keys_before)
+
+        os.makedirs(other)
+        for name, data in OTHER_FILES.items():
+            with open(os.path.join(other, name), "wb") as f:
+                f.write(data)
+        try:
+            install(installer, f"with /S /D=C:\\{OTHER_FOLDER}", f"/D=C:\\{OTHER_FOLDER}")
+            check_installed(wine, args.version, os.path.join(other, NAME))
+            check_other_program(other, "installing")
+        finally:
+            uninstall()
+        check_other_program(other, "uninstalling")
+        if os.path.exists(os.path.join(other, NAME)):
+            raise Failure(f"uninstalling left {OTHER_FOLDER}\\{NAME}: {os.listdir(os.path.join(other, NAME))}")
+        print(f"ok: uninstalling removed {OTHER_FOLDER}\\{NAME} and nothing else")
+        shutil.rmtree(other)
     return exit_status(args.arch, checks, (Failure, SessionError))
 
 

@@ -23,6 +23,11 @@ RT_ICON, RT_GROUP_ICON, RT_RCDATA, RT_VERSION, RT_MANIFEST = 3, 14, 10, 16, 24
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 IMAGE_FILE_RELOCS_STRIPPED = 0x0001
 DYNAMIC_BASE, NX_COMPAT = 0x0040, 0x0100
+HIGH_ENTROPY_VA, NO_SEH = 0x0020, 0x0400
+IMAGE_SCN_MEM_EXECUTE, IMAGE_SCN_MEM_WRITE = 0x20000000, 0x80000000
+# What GCC's stack protector (libssp) says when a guard value was overwritten: its code is
+# in the image only if code compiled with -fstack-protector calls it.
+STACK_PROTECTOR_MESSAGE = b"stack smashing detected"
 
 ICON_IMAGES = sorted([(64, 8), (48, 8), (32, 8), (24, 8), (16, 8),
                       (256, 32), (64, 32), (48, 32), (32, 32), (24, 32), (16, 32)])
@@ -94,6 +99,27 @@ def checkHeaders(pe, machine, report):
     # Without relocations the loader cannot move the image, so DYNAMIC_BASE would be an empty promise.
     report.expect("relocations kept for ASLR", not pe.FILE_HEADER.Characteristics & IMAGE_FILE_RELOCS_STRIPPED
                   and pe.OPTIONAL_HEADER.DATA_DIRECTORY[5].Size > 0, True)
+
+
+def checkHardening(pe, machine, data, report):
+    """Exploit mitigations beyond ASLR and DEP: NO_SEH on x86 (its runtime unwinds with
+    DWARF tables, and an SEH handler in the image could be abused), high-entropy ASLR on
+    x86-64, no section both writable and executable, the stack protector linked in."""
+    flags = pe.OPTIONAL_HEADER.DllCharacteristics
+    if machine == "x86":
+        report.expect("DllCharacteristics NO_SEH (no SEH handler in the image)", bool(flags & NO_SEH), True)
+    else:
+        report.expect("DllCharacteristics HIGH_ENTROPY_VA (64-bit ASLR)", bool(flags & HIGH_ENTROPY_VA), True)
+    both = IMAGE_SCN_MEM_EXECUTE | IMAGE_SCN_MEM_WRITE
+    report.expect("sections both writable and executable",
+                  [s.Name.rstrip(b"\0").decode(errors="replace") for s in pe.sections if s.Characteristics & both == both],
+                  [])
+    report.expect("stack protector (libssp) linked in", STACK_PROTECTOR_MESSAGE in data, True)
+
+
+def checkReproducible(pe, report):
+    """Nothing in the headers that changes from build to build."""
+    report.expect("link time in the file header (TimeDateStamp)", pe.FILE_HEADER.TimeDateStamp, 0)
 
 
 def checkVersion(pe, args, report):
@@ -235,6 +261,8 @@ def check(path, args):
         report.fail(f"{path}: cannot be read as a PE file: {e}")
         return report
     checkHeaders(pe, args.machine, report)
+    checkHardening(pe, args.machine, pe.__data__, report)
+    checkReproducible(pe, report)
     checkVersion(pe, args, report)
     checkManifest(pe, args, report)
     checkIcon(pe, report)

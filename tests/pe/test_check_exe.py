@@ -26,6 +26,19 @@ def setField(getStruct, field, value):
     return apply
 
 
+def clearFlag(bit):
+    def apply(pe, data):
+        pe.OPTIONAL_HEADER.DllCharacteristics &= ~bit
+        return pe.write()
+    return apply
+
+
+def writableCode(pe, data):
+    section = next(s for s in pe.sections if s.Characteristics & check_exe.IMAGE_SCN_MEM_EXECUTE)
+    section.Characteristics |= check_exe.IMAGE_SCN_MEM_WRITE
+    return pe.write()
+
+
 def replaceBytes(old, new):
     def apply(pe, data):
         assert data.count(old) >= 1 and len(old) == len(new), f"cannot patch {old!r}"
@@ -53,8 +66,7 @@ def foreignImport(pe, data):
 CASES = [
     ("machine", setField(lambda pe: pe.FILE_HEADER, "Machine", 0x1C0), "machine"),
     ("console subsystem", setField(lambda pe: pe.OPTIONAL_HEADER, "Subsystem", 3), "subsystem"),
-    ("no DEP", setField(lambda pe: pe.OPTIONAL_HEADER, "DllCharacteristics", check_exe.DYNAMIC_BASE),
-     "NX_COMPAT"),
+    ("no DEP", clearFlag(check_exe.NX_COMPAT), "NX_COMPAT"),
     ("file flags", setField(lambda pe: pe.VS_FIXEDFILEINFO[0], "FileFlags", 1), "FileFlags"),
     ("program id", replaceBytes(".Zanterel\0".encode("utf-16-le"), ".Zanterxl\0".encode("utf-16-le")),
      "version string ProgramID"),
@@ -65,7 +77,16 @@ CASES = [
     ("icon bit depth", firstIconBitCount, "MAINICON image"),
     ("form description", replaceBytes(b"Caption = 'Form1'", b"Caption = 'Form2'"), "TFORM1"),
     ("runtime DLL import", foreignImport, "not Windows system DLLs"),
+    ("writable code", writableCode, "writable and executable"),
+    ("no stack protector", replaceBytes(check_exe.STACK_PROTECTOR_MESSAGE, b"stack smashing detectex"),
+     "stack protector"),
+    ("link time", setField(lambda pe: pe.FILE_HEADER, "TimeDateStamp", 0x5F000000), "TimeDateStamp"),
 ]
+# What only one machine's image must carry.
+MACHINE_CASES = {
+    "x86": [("SEH allowed", clearFlag(check_exe.NO_SEH), "NO_SEH")],
+    "amd64": [("low-entropy ASLR", clearFlag(check_exe.HIGH_ENTROPY_VA), "HIGH_ENTROPY_VA")],
+}
 
 
 class BrokenCopies(unittest.TestCase):
@@ -76,7 +97,7 @@ class BrokenCopies(unittest.TestCase):
         with open(ARGS.exe, "rb") as f:
             original = f.read()
         with tempfile.TemporaryDirectory() as tmp:
-            for what, breakIt, expected in CASES:
+            for what, breakIt, expected in CASES + MACHINE_CASES[ARGS.machine]:
                 with self.subTest(what):
                     broken = breakIt(pefile.PE(data=original), original)
                     self.assertNotEqual(broken, original)

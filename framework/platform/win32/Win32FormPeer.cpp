@@ -14,7 +14,7 @@
 namespace framework::win32 {
 namespace {
 
-constexpr wchar_t WindowClass[] = L"ZanterelForm";
+constexpr const wchar_t* WindowClass = FormWindowClass;
 // Children are clipped so the scene, drawn over the whole client area, never
 // paints over a native control.
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -105,20 +105,22 @@ std::string lastErrorText() { return "error " + std::to_string(GetLastError()); 
 
 }  // namespace
 
-TWin32FormPeer::TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {
-    static const ATOM windowClass = [] {
-        WNDCLASSEXW description{};
-        description.cbSize = sizeof description;
-        description.lpfnWndProc = windowProc;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        description.hIcon = loadMainIcon(SM_CXICON);
-        description.hIconSm = loadMainIcon(SM_CXSMICON);
-        description.lpszClassName = WindowClass;
-        return RegisterClassExW(&description);
-    }();
-    if (windowClass == 0) throw TPlatformError("cannot register the window class of forms (" + lastErrorText() + ")");
+void TWin32FormPeer::RegisterWindowClass() {
+    WNDCLASSEXW description{};
+    description.cbSize = sizeof description;
+    description.lpfnWndProc = windowProc;
+    description.hInstance = GetModuleHandleW(nullptr);
+    description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    description.hIcon = loadMainIcon(SM_CXICON);
+    description.hIconSm = loadMainIcon(SM_CXSMICON);
+    description.lpszClassName = WindowClass;
+    if (RegisterClassExW(&description) == 0)
+        throw TPlatformError("cannot register the window class of forms (" + lastErrorText() + ")");
+}
 
+void TWin32FormPeer::UnregisterWindowClass() noexcept { UnregisterClassW(WindowClass, GetModuleHandleW(nullptr)); }
+
+TWin32FormPeer::TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {
     const TPlacement place = placeWindow(form_);
     dpi_ = place.Dpi;
     const std::wstring caption = toUtf16(form_.Caption());

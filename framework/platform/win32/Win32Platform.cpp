@@ -74,14 +74,19 @@ TWin32Platform::TWin32Platform() {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
-    if (!InitCommonControlsEx(&controls)) {
+    try {
+        if (!InitCommonControlsEx(&controls))
+            throw TPlatformError("cannot initialise the common controls (InitCommonControlsEx)");
+        TWin32FormPeer::RegisterWindowClass();
+    } catch (...) {
         CoUninitialize();
-        throw TPlatformError("cannot initialise the common controls (InitCommonControlsEx)");
+        throw;
     }
 }
 
 TWin32Platform::~TWin32Platform() {
-    direct2D_.reset();  // COM objects go before COM does
+    TWin32FormPeer::UnregisterWindowClass();  // the forms' windows are gone by now
+    direct2D_.reset();                        // COM objects go before COM does
     if (comInitialized_) CoUninitialize();
 }
 
@@ -151,3 +156,18 @@ TDirect2D& TWin32Platform::Direct2D() {
 }
 
 }  // namespace framework::win32
+
+namespace framework {
+
+void ShowErrorWithoutPlatform(std::string_view Message) noexcept {
+    try {
+        const std::wstring program = win32::programName();
+        win32::writeToStandardError(win32::toUtf8(program) + ": " + std::string(Message));
+        MessageBoxW(nullptr, win32::toUtf16(Message).c_str(), program.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    } catch (...) {
+        MessageBoxW(nullptr, L"An error occurred, and its message could not be shown.", nullptr,
+                    MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    }
+}
+
+}  // namespace framework

@@ -12,6 +12,10 @@
 #include "framework/Form.h"
 #include "framework/Memo.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace framework;
 
 class TProbeForm : public TForm {
@@ -31,6 +35,12 @@ public:
     void MemoChangeThrows(TObject* /*Sender*/) {
         throw TError("probe: the change handler failed at '" + Memo1->Text() + "'");
     }
+    // A hardware fault, not an exception: a write through a null pointer the
+    // compiler cannot see is null, so it stays a store and is not made a trap.
+    void MemoChangeFaults(TObject* /*Sender*/) {
+        int* volatile target = nullptr;
+        *target = 1;
+    }
 
     static const FormBindings<TProbeForm> Bindings;
 };
@@ -42,6 +52,7 @@ const FormBindings<TProbeForm> TProbeForm::Bindings{
         Handler("FormCreate", &TProbeForm::FormCreate),
         Handler("FormCreateThrows", &TProbeForm::FormCreateThrows),
         Handler("MemoChangeThrows", &TProbeForm::MemoChangeThrows),
+        Handler("MemoChangeFaults", &TProbeForm::MemoChangeFaults),
     },
 };
 
@@ -52,7 +63,22 @@ void reportReference() {
     std::fprintf(stderr, "probe: at exit the form reference is %s\n", ProbeForm ? "set" : "empty");
 }
 
+#ifdef _WIN32
+// The program's last word on a fault nothing handled, as a crash reporter
+// would give it: reached only if no handler on the way (one registered by
+// the image among them) took the fault first.
+LONG WINAPI reportFault(EXCEPTION_POINTERS* Fault) {
+    std::fprintf(stderr, "probe: fault 0x%08lx reached the report\n",
+                 static_cast<unsigned long>(Fault->ExceptionRecord->ExceptionCode));
+    std::fflush(stderr);
+    return EXCEPTION_EXECUTE_HANDLER;  // ends the process with the fault's code
+}
+#endif
+
 int main() {
+#ifdef _WIN32
+    SetUnhandledExceptionFilter(reportFault);
+#endif
     std::atexit(reportReference);
     Application->Initialize();
     Application->CreateForm<TProbeForm>(ProbeForm);

@@ -10,6 +10,10 @@ CASE is one of:
                message box closed politely before the program ends
   probe-loop   the change handler raises at each key: each failure shows a
                box; once it is closed the window still answers typing
+  probe-fault  the change handler writes through a null pointer: the access
+               violation passes every frame between the window procedure and
+               the program's unhandled-fault filter, which reports it (the
+               i686 image is marked NO_SEH: nothing in it may catch it first)
   memo-paste-1mib, memo-lines-10000, memo-scripts, memo-window
                as in test_memo_load.py, on Zanterel.exe
 Exits 77 (skipped) when this machine cannot run the architecture. Uses the
@@ -94,6 +98,21 @@ def loop(sessions, wine, probe):
     expect_lines(memo.close(), [test_probes.FREED, "probe: at exit the form reference is empty"])
 
 
+ACCESS_VIOLATION = 0xC0000005
+
+
+def fault(sessions, wine, probe):
+    session = sessions.new()
+    memo = MemoWindow(session, [wine.loader, probe], "Probe", (20, 20, 200, 100), wine.env(session.name),
+                      patience=wine.slowness)
+    memo.type("a")
+    # Wine's loader passes on the low byte of the process's exit code, the fault's code.
+    output = expect_clean_exit(memo.program, 60 * wine.slowness, ACCESS_VIOLATION & 0xFF)
+    expect_lines(output, [f"probe: fault 0x{ACCESS_VIOLATION:08x} reached the report"])
+    if test_probes.FREED in output:
+        raise Failure("the form was freed: something caught the fault and went on")
+
+
 def on_zanterel(case):
     def run(sessions, wine, executable):
         def start(keyboard=""):
@@ -108,6 +127,7 @@ CASES = {
     "probe-creation": failed_start("probe: the creation handler failed"),
     "probe-description": failed_start(test_probes.DESCRIPTION_ERROR),
     "probe-loop": loop,
+    "probe-fault": fault,
     **{"memo-" + name: on_zanterel(case) for name, case in test_memo_load.CASES.items()},
 }
 
