@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "Win32MemoPeer.h"
 
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "WideText.h"
 #include "Win32FormPeer.h"
 #include "Win32Platform.h"
+#include "Words.h"
 
 namespace framework::win32 {
 namespace {
@@ -12,7 +19,25 @@ namespace {
 // so that the control keeps their ranges; fitScrollBars shows the ones needed.
 constexpr DWORD EditStyle = WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
                             ES_WANTRETURN | ES_NOHIDESEL;
-constexpr WPARAM CtrlA = 0x01;  // the character Ctrl+A types
+constexpr WPARAM CtrlA = 0x01;          // the character Ctrl+A types
+constexpr WPARAM CtrlBackspace = 0x7F;  // and the one Ctrl+Backspace types
+
+bool isDown(int Key) { return GetKeyState(Key) < 0; }
+
+// The edit control's text as the word boundaries count it.
+std::u16string wordText(HWND Window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
+    return {text.begin(), text.end()};
+}
+
+// How far the caret at Caret is from where character Index is drawn; an
+// index past the last character has no place and is farthest.
+long distanceTo(HWND Window, POINT Caret, DWORD Index) {
+    const LRESULT at = SendMessageW(Window, EM_POSFROMCHAR, Index, 0);
+    if (at == -1) return LONG_MAX;
+    return std::abs(static_cast<short>(LOWORD(at)) - Caret.x) + std::abs(static_cast<short>(HIWORD(at)) - Caret.y);
+}
 
 }  // namespace
 
@@ -58,9 +83,65 @@ void TWin32MemoPeer::fitScrollBars() {
         }
 }
 
+std::pair<DWORD, DWORD> TWin32MemoPeer::selection() const {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (start == end) return {start, end};
+    // The control gives the ends in order, not which one holds the caret: the
+    // one drawn where the caret is does.
+    POINT caret{};
+    GetCaretPos(&caret);
+    if (distanceTo(Handle(), caret, start) < distanceTo(Handle(), caret, end)) return {end, start};
+    return {start, end};
+}
+
+bool TWin32MemoPeer::handleWordKey(WPARAM Key) {
+    if (!isDown(VK_CONTROL) || isDown(VK_MENU)) return false;  // Ctrl+Alt is AltGr, typing a character
+    const bool shift = isDown(VK_SHIFT);
+    switch (Key) {
+        case VK_LEFT:
+        case VK_RIGHT: {
+            const auto [anchor, caret] = selection();
+            const std::u16string text = wordText(Handle());
+            const auto to =
+                static_cast<DWORD>(Key == VK_LEFT ? PreviousWordStart(text, caret) : NextWordStart(text, caret));
+            SendMessageW(Handle(), EM_SETSEL, shift ? anchor : to, to);
+            SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+            return true;
+        }
+        case VK_BACK:
+        case VK_DELETE: {
+            if (shift) return false;
+            const auto [anchor, caret] = selection();
+            if (anchor == caret) {
+                const std::u16string text = wordText(Handle());
+                const auto to =
+                    static_cast<DWORD>(Key == VK_BACK ? PreviousWordStart(text, caret) : NextWordStart(text, caret));
+                if (to == caret) return true;
+                SendMessageW(Handle(), EM_SETSEL, caret, to);
+            }
+            // One step the person can undo, like any other edit.
+            SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 bool TWin32MemoPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM, LRESULT& Result) {
     switch (Message) {
+        case WM_KEYDOWN:
+            // The plain control moves and deletes by words its own way, or not at all.
+            if (!handleWordKey(WParam)) return false;
+            Result = 0;
+            return true;
         case WM_CHAR:
+            if (WParam == CtrlBackspace) {
+                Result = 0;  // deleted on the key's press; never typed as a character
+                return true;
+            }
             if (WParam != CtrlA) return false;
             // Select all, as a person expects; the plain control would beep.
             SendMessageW(Handle(), EM_SETSEL, 0, -1);

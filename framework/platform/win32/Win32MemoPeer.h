@@ -3,6 +3,8 @@
 // control. Lines do not wrap; the scroll bars show as the text needs them.
 #pragma once
 
+#include <utility>
+
 #include "Win32ControlPeer.h"
 
 namespace framework::win32 {
@@ -22,6 +24,11 @@ protected:
     void fontChanged() override;
 
 private:
+    // Ctrl+Left/Right (with Shift, selecting), Ctrl+Backspace and Ctrl+Delete
+    // by the core's word boundaries; false for any other key.
+    bool handleWordKey(WPARAM Key);
+    // The selection as (anchor, caret), in UTF-16 code units.
+    std::pair<DWORD, DWORD> selection() const;
     // Shows each scroll bar when the text needs it, and only then.
     void fitScrollBars();
 };

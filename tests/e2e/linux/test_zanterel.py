@@ -6,9 +6,10 @@
 Checks the window "Form1": its client area and place, the memo found in a
 screenshot, "hello" typed into the memo and copied to the clipboard, a line
 wider than the memo that stays one line, text with no-break spaces pasted and
-copied back unchanged, and a polite close that ends the process with status 0;
-then the same window at a display scale of 1.5, and on a 1024 x 768 screen,
-where it is moved into reach. Saves a screenshot in OUTPUT_DIR, and also at
+copied back unchanged, the editing keys of tests/e2e/memo_keys.py, and a polite
+close that ends the process with status 0; then the same window at a display
+scale of 1.5, and on a 1024 x 768 screen, where it is moved into reach. Saves a
+screenshot in OUTPUT_DIR, and also at
 $ZANTEREL_SCREENSHOT when that is set.
 """
 
@@ -16,7 +17,10 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(HERE))
+from memo_keys import check_keys  # noqa: E402
 from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
 
 TITLE = "Form1"
@@ -115,6 +119,27 @@ def paste_and_copy(session):
     print("ok: text with no-break spaces pasted into the memo came back through the clipboard unchanged")
 
 
+class Keys:
+    """The focused memo, as memo_keys drives it."""
+
+    def __init__(self, session, window):
+        self.session, self.window = session, window
+
+    def keys(self, *keys):
+        self.session.run_tool("xdotool", "key", "--delay", "60", *keys)
+
+    def type(self, text):
+        self.session.run_tool("xdotool", "type", "--delay", "60", text)
+
+    def double_click(self, x, y):
+        wx, wy, _, _ = self.session.geometry(self.window)
+        self.session.run_tool("xdotool", "mousemove", "--sync", str(wx + MEMO[0] + x), str(wy + MEMO[1] + y),
+                              "click", "--repeat", "2", "--delay", "80", "1")
+
+    def read(self, what, accept):
+        return copy_all(self.session, what, accept)
+
+
 def close_and_expect_exit(session, program, window):
     session.close_politely(window)
     status = program.wait_exit(30)
@@ -136,6 +161,7 @@ def run_at_scale_1(session, executable, out_dir):
     type_and_copy(session, window, memo)
     long_line_stays_one_line(session)
     paste_and_copy(session)
+    check_keys(Keys(session, window), "linux")
     close_and_expect_exit(session, program, window)
     return program
 

@@ -9,7 +9,8 @@ CHECK is one of:
              memo found in a screenshot, "hello" typed into it and read back
              through the clipboard, a line wider than the memo that stays one
              line, text with no-break spaces pasted and copied back unchanged,
-             a polite close and exit status 0
+             the editing keys of tests/e2e/memo_keys.py, a polite close and
+             exit status 0
   dpi144     the same window with Wine's screen at 144 DPI: every logical
              size and place scaled by 1.5
   dpichange  WM_DPICHANGED to 144 DPI sent to the running window: it takes
@@ -34,6 +35,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "linux"))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from memo_keys import check_keys  # noqa: E402
 from wine import Wine, exit_status  # noqa: E402
 from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
 
@@ -165,6 +168,21 @@ class Run:
         print("ok: text with no-break spaces pasted into the memo came back through the clipboard unchanged",
               flush=True)
 
+    # The focused memo, as memo_keys drives it; at the pace of type_and_copy.
+    def keys(self, *keys):
+        self.session.run_tool("xdotool", "key", "--delay", "100", *keys, timeout=60)
+
+    def type(self, text):
+        self.session.run_tool("xdotool", "type", "--delay", "100", text, timeout=60)
+
+    def double_click(self, x, y):
+        wx, wy, _, _ = self.session.geometry(self.window)
+        self.session.run_tool("xdotool", "mousemove", "--sync", str(wx + MEMO[0] + x), str(wy + MEMO[1] + y),
+                              "click", "--repeat", "2", "--delay", "80", "1")
+
+    def read(self, what, accept):
+        return self.copy_all(what, accept)
+
     def close(self):
         self.session.close_politely(self.window)
         expect("exit status after WM_DELETE_WINDOW", self.program.wait_exit(60 * self.slow), 0)
@@ -179,6 +197,7 @@ def check_window(args, session, wine, dpi):
         run.type_and_copy(memo)
         run.long_line_stays_one_line()
         run.paste_and_copy()
+        check_keys(run, "windows")
     run.close()
 
 

@@ -5,6 +5,7 @@
 // made of the base alone.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -19,6 +20,14 @@ TFormHost& BackendHost();
 // Types Text at the end of View's text through the toolkit (Ctrl+End, then
 // one keystroke a character), as a person would.
 void TypeInto(TControlPeer& View, std::string_view Text);
+// The word keys a person presses in a memo.
+enum class TWordKey { CtrlLeft, CtrlRight, CtrlBackspace, CtrlDelete };
+// Puts View's caret at Caret, counted in UTF-16 code units of the memo's
+// text as the framework keeps it (line breaks "\n"), with nothing selected.
+void PlaceCaret(TControlPeer& View, std::size_t Caret);
+// Presses Key in View through the toolkit; returns the caret after it,
+// counted as PlaceCaret counts it.
+std::size_t PressWordKey(TControlPeer& View, TWordKey Key);
 // The view the keyboard focus moves to from View on Tab, or null.
 TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vector<TControlPeer*>& Views);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What every backend must show alike: a memo's text in and out of its view
-// and stored by its one rule, the one OnChange rule, a handler's exception stopped at the toolkit's
+// and stored by its one rule, the one OnChange rule, the word keys at the
+// core's word boundaries, a handler's exception stopped at the toolkit's
 // frame, a view's device pixels, the tab order, and the event loop's end.
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Backend.h"
+#include "Words.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"
 #include "framework/Memo.h"
@@ -183,6 +185,75 @@ TEST_P(MemoStoredText, ComesBackByTheOneRule) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MemoStoredText, ::testing::ValuesIn(storedCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The framework's UTF-8 for a UTF-16 text.
+std::string toUtf8(std::u16string_view Text) {
+    std::string out;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        char32_t c = Text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < Text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (Text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        const int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+        out += static_cast<char>((0xFF00 >> (tail + 1)) | (c >> (6 * tail)));  // 110..., 1110... or 11110...
+        for (int k = tail - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+    }
+    return out;
+}
+
+struct TWordText {
+    const char* Name;
+    std::u16string_view Text;
+};
+
+const TWordText wordTexts[] = {
+    {"Spaces", u"one  two  "},
+    {"LeadingSpaces", u"  one"},
+    {"Punctuation", u"one.two,three x!? y"},
+    {"QuotesAndBrackets", u"a'b \"c\" foo(bar)"},
+    {"TabAndIdeographicSpace", u"a\tb\u3000c"},
+    {"LineBreaks", u"one \n two\n\nx"},
+    {"Ideographs", u"\u4E2D\u6587 x"},
+    {"OutsideTheBmp", u"\U0001F600a b"},
+    {"CombiningMarks", u"e\u0301t\u00E9 x"},
+};
+
+// At every place the caret can stand in each text: Ctrl+Left and Ctrl+Right
+// go to the core's word boundaries, Ctrl+Backspace and Ctrl+Delete delete to
+// them. One test for all the texts: under Wine each test is a process.
+TEST(WordKeys, LandOnTheCoresWordBoundaries) {
+    TShownForm shown;
+    TMemo& memo = shown.AddMemo({120, 56}, {137, 65, false});
+    shown.Form.Show();
+    ASSERT_NE(memo.Peer(), nullptr);
+    const char* names[] = {"Ctrl+Left", "Ctrl+Right", "Ctrl+Backspace", "Ctrl+Delete"};
+    for (const auto& [textName, text] : wordTexts)
+        for (std::size_t caret = 0; caret <= text.size(); ++caret) {
+            // Never within a character outside the BMP, nor before a combining mark.
+            if (caret < text.size() &&
+                ((text[caret] >= 0xDC00 && text[caret] < 0xE000) || (text[caret] >= 0x0300 && text[caret] < 0x0370)))
+                continue;
+            const std::size_t previous = PreviousWordStart(text, caret);
+            const std::size_t next = NextWordStart(text, caret);
+            for (const test::TWordKey key : {test::TWordKey::CtrlLeft, test::TWordKey::CtrlRight,
+                                             test::TWordKey::CtrlBackspace, test::TWordKey::CtrlDelete}) {
+                std::u16string after(text);
+                std::size_t expected = caret;
+                if (key == test::TWordKey::CtrlLeft) expected = previous;
+                if (key == test::TWordKey::CtrlRight) expected = next;
+                if (key == test::TWordKey::CtrlBackspace) after.erase(expected = previous, caret - previous);
+                if (key == test::TWordKey::CtrlDelete) after.erase(caret, next - caret);
+                memo.SetText(toUtf8(text));
+                test::PlaceCaret(*memo.Peer(), caret);
+                const char* name = names[static_cast<int>(key)];
+                EXPECT_EQ(test::PressWordKey(*memo.Peer(), key), expected)
+                    << textName << ": " << name << " from " << caret;
+                EXPECT_EQ(memo.Text(), toUtf8(after)) << textName << ": " << name << " from " << caret;
+            }
+        }
+}
 
 // After every change and only then, whether the program or the person made it.
 TEST(MemoChange, FiresForEveryChangeAndOnlyThen) {

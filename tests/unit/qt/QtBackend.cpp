@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include "Backend.h"
@@ -25,6 +26,21 @@ void TypeInto(TControlPeer& View, std::string_view Text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(widget, &press);
     }
+}
+
+void PlaceCaret(TControlPeer& View, std::size_t Caret) {
+    auto* edit = static_cast<QPlainTextEdit*>(static_cast<qt::TQtControlPeer&>(View).Widget());
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(static_cast<int>(Caret));
+    edit->setTextCursor(cursor);
+}
+
+std::size_t PressWordKey(TControlPeer& View, TWordKey Key) {
+    auto* edit = static_cast<QPlainTextEdit*>(static_cast<qt::TQtControlPeer&>(View).Widget());
+    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Delete};
+    QKeyEvent press(QEvent::KeyPress, keys[static_cast<int>(Key)], Qt::ControlModifier);
+    QCoreApplication::sendEvent(edit, &press);
+    return static_cast<std::size_t>(edit->textCursor().position());
 }
 
 TControlPeer* NextTabStop(TFormPeer&, TControlPeer& View, const std::vector<TControlPeer*>& Views) {
