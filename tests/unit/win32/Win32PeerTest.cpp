@@ -181,8 +181,9 @@ TEST_P(Win32FormOutOfPlace, KeepsItsSizeAndSceneThroughADpiChange) {
     ASSERT_TRUE(canvas.BeginScene());
     canvas.DrawLine({0, 100}, {368, 100}, 1, brush);
     canvas.EndScene();
+    // No message is pumped: a paint of the whole screen at 144 DPI costs
+    // minutes under emulation, and the states change without one.
     ShowWindow(window, GetParam());
-    pumpMessages();
     ASSERT_EQ(GetParam() == SW_MINIMIZE ? IsIconic(window) : IsZoomed(window), TRUE);
 
     RECT suggested{};
@@ -193,7 +194,6 @@ TEST_P(Win32FormOutOfPlace, KeepsItsSizeAndSceneThroughADpiChange) {
     canvas.EndScene();
 
     ShowWindow(window, SW_RESTORE);
-    pumpMessages();
     EXPECT_RECT(clientRect(window), 0, 0, 552, 270);
     EXPECT_RECT(childRect(shown.Edit()), 180, 84, 206, 98);
     EXPECT_FLOAT_EQ(canvas.Width(), 368);
