@@ -155,7 +155,8 @@ def check_installed(wine, version, folder=None):
     with open(shortcut, "rb") as f:
         link = f.read()
     # The link names the program as its target and as its icon, in ANSI or UTF-16.
-    target = "\\Programs\\" + NAME + "\\" + NAME + ".exe"
+    target = windows_path(wine, os.path.join(folder, NAME + ".exe"))[2:].lower()
+    link = link.lower()
     if target.encode("latin-1") not in link and target.encode("utf-16-le") not in link:
         raise Failure(f"the Start-menu shortcut does not point at ...{target}")
     print(f"ok: the Start-menu shortcut {NAME}.lnk points at ...{target}")
