@@ -7,7 +7,8 @@
 namespace framework::qt {
 
 TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer& AParent)
-    : TQtControlPeer(APlatform, AControl, new QPlainTextEdit(&AParent.Widget())) {
+    : TQtControlPeer(APlatform, AControl,
+                     makeWidget<QPlainTextEdit>("memo '" + AControl.Name() + "'", &AParent.Widget())) {
     QPlainTextEdit& edit = *this->edit();
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
     edit.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

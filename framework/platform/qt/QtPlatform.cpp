@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "EmbeddedDescriptions.h"
+#include "FaultInjection.h"
 #include "QtCanvas.h"
 #include "QtFormPeer.h"
 #include "QtMemoPeer.h"
@@ -57,6 +58,8 @@ TQtPlatform::TQtPlatform() {
             "cannot start the Qt toolkit: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
             "run under an X server or set QT_QPA_PLATFORM=offscreen");
     const QtMessageHandler previous = qInstallMessageHandler(reportStartFailure);
+    // Refused, Qt is sent to a platform plugin that does not exist, and fails as it does without a display.
+    if (RequestRefused("QApplication")) qputenv("QT_QPA_PLATFORM", "refused");
     app_ = std::make_unique<QApplication>(argc_, argv_);
     qInstallMessageHandler(previous);
     // Closing a window ends nothing by itself: the core decides (see TForm::Close).
