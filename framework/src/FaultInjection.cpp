@@ -7,6 +7,7 @@
 namespace framework {
 namespace {
 
+int held = 0;
 int refuseAt = 0;
 int counted = 0;
 char refused[96] = "";
@@ -28,6 +29,10 @@ void RefuseRequest(int N) noexcept {
 }
 
 int RequestCount() noexcept { return counted; }
+
+void CountNativeObject(int Change) noexcept { held += Change; }
+
+int NativeObjectsHeld() noexcept { return held; }
 
 std::string_view RefusedRequest() noexcept { return {refused, refusedLength}; }
 

@@ -23,8 +23,14 @@ void RefuseRequest(int N) noexcept;
 int RequestCount() noexcept;
 // The name of the request refused since RefuseRequest; empty when none was.
 std::string_view RefusedRequest() noexcept;
+// Counts a native object the backend made (+1) or freed (-1), where the
+// toolkit cannot count them for the sweep (GDI objects, under Wine).
+void CountNativeObject(int Change) noexcept;
+// The objects counted and not freed.
+int NativeObjectsHeld() noexcept;
 #else
 constexpr bool RequestRefused(std::string_view) noexcept { return false; }
+constexpr void CountNativeObject(int) noexcept {}
 #endif
 
 }  // namespace framework

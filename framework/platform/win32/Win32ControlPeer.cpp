@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "FaultInjection.h"
 #include "Win32FormPeer.h"
 
 namespace framework::win32 {
@@ -15,8 +16,10 @@ constexpr UINT_PTR SubclassId = 1;
 TWin32ControlPeer::TWin32ControlPeer(TWin32Platform& APlatform, TControl& AControl, TWin32FormPeer& AParent,
                                      const wchar_t* WindowClass, DWORD Style, DWORD ExStyle)
     : platform_(APlatform), control_(AControl), parent_(AParent) {
-    window_ = CreateWindowExW(ExStyle, WindowClass, L"", (Style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0, parent_.Handle(),
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = RequestRefused("CreateWindowEx")
+                  ? nullptr
+                  : CreateWindowExW(ExStyle, WindowClass, L"", (Style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0,
+                                    parent_.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr)
         throw TPlatformError("cannot make the window of control '" + control_.Name() + "' (" +
                              std::string(control_.ClassName()) + "; CreateWindowEx, error " +
@@ -31,7 +34,10 @@ TWin32ControlPeer::~TWin32ControlPeer() {
 }
 
 void TWin32ControlPeer::listen() {
-    SetWindowSubclass(window_, subclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
+    if (!(RequestRefused("SetWindowSubclass")
+              ? FALSE
+              : SetWindowSubclass(window_, subclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this))))
+        throw TPlatformError("cannot follow the window of control '" + control_.Name() + "' (SetWindowSubclass)");
     listening_ = true;
 }
 

@@ -43,6 +43,11 @@ public:
     // the child windows) visits them in this order.
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
 
+    // Registers the window class of forms; raises TPlatformError. The
+    // platform does, for its life.
+    static void RegisterWindowClass();
+    static void UnregisterWindowClass();
+
     HWND Handle() const { return window_; }
     UINT Dpi() const { return dpi_; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Dpi.h"
+#include "FaultInjection.h"
 #include "WideText.h"
 #include "Win32FormPeer.h"
 #include "Win32Platform.h"
@@ -26,14 +27,23 @@ TWin32MemoPeer::TWin32MemoPeer(TWin32Platform& APlatform, TControl& AControl, TW
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
     useFontFor(parent_.Dpi());  // may raise: the base then destroys the control
     fitScrollBars();
-    listen();
+    try {
+        listen();
+    } catch (...) {
+        releaseFont();  // this destructor does not run: the base's does
+        throw;
+    }
 }
 
-TWin32MemoPeer::~TWin32MemoPeer() {
+TWin32MemoPeer::~TWin32MemoPeer() { releaseFont(); }
+
+void TWin32MemoPeer::releaseFont() noexcept {
     if (font_ == nullptr) return;
     // The control, destroyed by the base, still holds the font: take it back first.
     if (IsWindow(Handle())) SendMessageW(Handle(), WM_SETFONT, 0, FALSE);
     DeleteObject(font_);
+    CountNativeObject(-1);
+    font_ = nullptr;
 }
 
 std::string TWin32MemoPeer::Text() const {
@@ -75,14 +85,18 @@ void TWin32MemoPeer::fitScrollBars() {
 
 void TWin32MemoPeer::useFontFor(UINT Dpi) {
     const LOGFONTW description = messageFontForDpi(Dpi);
-    const HFONT font = CreateFontIndirectW(&description);
+    const HFONT font = RequestRefused("CreateFontIndirect") ? nullptr : CreateFontIndirectW(&description);
     if (font == nullptr)
         throw TPlatformError("cannot make the font of memo '" + control_.Name() + "' at " + std::to_string(Dpi) +
                              " DPI");
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     // The margins follow the new font's size.
     SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(EC_USEFONTINFO, EC_USEFONTINFO));
-    if (font_ != nullptr) DeleteObject(font_);
+    CountNativeObject(+1);
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+        CountNativeObject(-1);
+    }
     font_ = font;
     fontDpi_ = Dpi;
 }

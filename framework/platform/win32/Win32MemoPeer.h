@@ -24,6 +24,8 @@ protected:
 
 private:
     void useFontFor(UINT Dpi);
+    // Takes the font back from the control and deletes it.
+    void releaseFont() noexcept;
     // Shows each scroll bar when the text needs it, and only then.
     void fitScrollBars();
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Dpi.h"
+#include "FaultInjection.h"
 #include "SystemLibraries.h"
 #include "WideText.h"
 #include "Win32FormPeer.h"
@@ -64,7 +65,9 @@ const TViewClass<TMakeView> views[] = {
 }  // namespace
 
 TWin32Platform::TWin32Platform() {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HRESULT com = RequestRefused("CoInitializeEx")
+                            ? E_OUTOFMEMORY
+                            : CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     if (FAILED(com)) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(com));
@@ -74,13 +77,20 @@ TWin32Platform::TWin32Platform() {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
-    if (!InitCommonControlsEx(&controls)) {
+    try {
+        if (!(RequestRefused("InitCommonControlsEx") ? FALSE : InitCommonControlsEx(&controls)))
+            throw TPlatformError("cannot initialise the common controls (InitCommonControlsEx)");
+        // Registered for the platform's life, so that a platform brought up
+        // again registers it again.
+        TWin32FormPeer::RegisterWindowClass();
+    } catch (...) {
         CoUninitialize();
-        throw TPlatformError("cannot initialise the common controls (InitCommonControlsEx)");
+        throw;
     }
 }
 
 TWin32Platform::~TWin32Platform() {
+    TWin32FormPeer::UnregisterWindowClass();
     direct2D_.reset();  // COM objects go before COM does
     if (comInitialized_) CoUninitialize();
 }

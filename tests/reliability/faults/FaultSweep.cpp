@@ -130,10 +130,10 @@ TOutcome runInProcess(int N) {
 // Every run until one refuses nothing, each checked: it went the whole way or
 // failed with a message, and it left no native window behind.
 int sweepInProcess() {
-    const int before = sweep::NativeObjects();
     std::vector<std::string> faults;
     int n = 1;
     for (;; ++n) {
+        const int before = sweep::NativeObjects();
         const TOutcome outcome = runInProcess(n);
         reportRun();
         const bool refused = !RefusedRequest().empty();
@@ -144,7 +144,7 @@ int sweepInProcess() {
             faults.push_back(what + ": the refusal was neither reported nor ended the run");
         if (!refused && !outcome.Completed) faults.push_back(what + ": failed with nothing refused");
         if (const int left = sweep::NativeObjects() - before; left != 0)
-            faults.push_back(what + ": " + std::to_string(left) + " native windows left behind");
+            faults.push_back(what + ": " + std::to_string(left) + " native windows or drawing objects left behind");
         if (!refused) break;
     }
     for (const std::string& fault : faults) std::fprintf(stderr, "fault-sweep: FAULT: %s\n", fault.c_str());

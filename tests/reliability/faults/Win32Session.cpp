@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Dpi.h"
+#include "FaultInjection.h"
 #include "Session.h"
 #include "WideText.h"
 #include "Win32ControlPeer.h"
@@ -82,7 +83,9 @@ void RequestClose(TFormPeer& Window) { SendMessageW(handleOf(Window), WM_CLOSE, 
 int NativeObjects() {
     int count = 0;
     EnumThreadWindows(GetCurrentThreadId(), countWindow, reinterpret_cast<LPARAM>(&count));
-    return count;
+    // Wine answers no count of GDI objects (GetGuiResources is 0): the
+    // backend counts the ones it makes.
+    return count + NativeObjectsHeld();
 }
 
 }  // namespace framework::sweep
