@@ -21,11 +21,13 @@ win64=${WIN64_BUILD:-build/windows-x86_64}
 win32=${WIN32_BUILD:-build/windows-i686}
 failed=()
 
-step() {  # step NAME COMMAND...
+step() {  # step NAME COMMAND...: the command's status, its name kept when it fails
   echo "=== $1"
-  local name=$1
+  local name=$1 status=0
   shift
-  "$@" || failed+=("$name")
+  "$@" || status=$?
+  [ "$status" -eq 0 ] || failed+=("$name")
+  return "$status"
 }
 build() {  # build PRESET DIR
   cmake --preset "$1" -B "$2" >/dev/null && cmake --build "$2"

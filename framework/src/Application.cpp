@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "framework/Application.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "Freeing.h"
 #include "Platform.h"
 
 namespace framework {
@@ -31,16 +31,25 @@ void TApplication::endOnUncaughtException() {
     if (!error || terminating == nullptr) std::abort();  // terminate for another reason: a real bug
     TApplication& application = *terminating;
     application.ShowErrorMessage(ExceptionMessage(error));
+    // Raised out of a destructor: what is being freed would be freed twice,
+    // so the process ends as it stands.
+    if (Freeing()) std::_Exit(1);
     application.shutDown();
     std::exit(1);
 }
 
 void TApplication::Initialize() {
     if (platform_) return;
-    platform_ = CreatePlatform();
-    platform_->SetExceptionHandler([this](TObject* Sender) { HandleException(Sender); });
+    // First, so that a platform that cannot come up ends the program with
+    // its reason and status 1.
     terminating = this;
     previousTerminate_ = std::set_terminate(endOnUncaughtException);
+    try {
+        platform_ = CreatePlatform();
+    } catch (...) {
+        throw TPlatformError(std::string(StartFailure) + ExceptionMessage(std::current_exception()));
+    }
+    platform_->SetExceptionHandler([this](TObject* Sender) { HandleException(Sender); });
 }
 
 TPlatform& TApplication::Platform() const {
@@ -50,7 +59,6 @@ TPlatform& TApplication::Platform() const {
 
 void TApplication::Run() {
     TPlatform& platform = Platform();
-    terminated_ = false;
     struct TRunning {
         bool& Flag;
         explicit TRunning(bool& AFlag) : Flag(AFlag) { Flag = true; }
@@ -62,9 +70,14 @@ void TApplication::Run() {
     // program through endOnUncaughtException, which frees every form.
     std::vector<TPendingForm> pending = std::move(pending_);
     pending_.clear();
-    for (const TPendingForm& form : pending) form.Create();
+    // Once terminated (before Run, or by a form's creation handler), no
+    // further form is made and none is shown.
+    for (const TPendingForm& form : pending) {
+        if (terminated_) break;
+        form.Create();
+    }
     if (mainForm_ == nullptr && !pending.empty()) mainForm_ = pending.front().Created();
-    if (mainForm_ != nullptr) {
+    if (mainForm_ != nullptr && !terminated_) {
         mainForm_->Show();
         if (!terminated_) platform.RunLoop();
     }
@@ -94,7 +107,7 @@ void TApplication::ShowErrorMessage(const std::string& Message) noexcept {
         platform_->ShowError(Message);
         return;
     }
-    std::fprintf(stderr, "%s\n", Message.c_str());
+    ShowErrorWithoutPlatform(Message);
 }
 
 void TApplication::FormClosed(TForm& AForm) {

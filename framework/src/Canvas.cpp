@@ -1,29 +1,67 @@
 // SPDX-License-Identifier: MIT
 #include "framework/Canvas.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Platform.h"
 
 namespace framework {
 
+namespace {
+// The canvases in a scene, in the order their scenes began; the framework
+// runs on one thread.
+std::vector<TCanvas*> openScenes;
+
+void forgetScene(TCanvas* canvas) noexcept {
+    const auto at = std::find(openScenes.rbegin(), openScenes.rend(), canvas);
+    if (at != openScenes.rend()) openScenes.erase(std::next(at).base());
+}
+}  // namespace
+
 TCanvas::TCanvas(std::unique_ptr<TCanvasPeer> APeer) : peer_(std::move(APeer)) {}
 
-TCanvas::~TCanvas() = default;
+TCanvas::~TCanvas() { forgetScene(this); }
+
+std::size_t OpenSceneCount() noexcept { return openScenes.size(); }
+
+void AbandonScenesSince(std::size_t Mark) noexcept {
+    while (openScenes.size() > Mark) openScenes.back()->AbandonScene();
+}
+
+void TCanvas::AbandonScene() noexcept {
+    if (sceneDepth_ == 0) return;
+    sceneDepth_ = 0;
+    forgetScene(this);
+    try {
+        peer_->EndScene();
+    } catch (...) {
+        // Only the exception that left the scene open is reported: what the
+        // surface says as it is let go adds nothing a person can act on.
+    }
+}
 
 float TCanvas::Width() const { return peer_->Width(); }
 float TCanvas::Height() const { return peer_->Height(); }
 
 bool TCanvas::BeginScene() {
     if (Width() < 1 || Height() < 1) return false;
-    if (sceneDepth_ == 0 && !peer_->BeginScene()) return false;
+    if (sceneDepth_ == 0) {
+        openScenes.reserve(openScenes.size() + 1);
+        if (!peer_->BeginScene()) return false;
+        openScenes.push_back(this);
+    }
     ++sceneDepth_;
     return true;
 }
 
 void TCanvas::EndScene() {
     if (sceneDepth_ == 0) return;
-    if (--sceneDepth_ == 0) peer_->EndScene();
+    if (--sceneDepth_ > 0) return;
+    forgetScene(this);
+    peer_->EndScene();
 }
 
 void TCanvas::DrawLine(TPointF P1, TPointF P2, float AOpacity, const TStrokeBrush& ABrush) {

@@ -4,9 +4,18 @@
 #include <algorithm>
 #include <cassert>
 
+#include "Freeing.h"
 #include "framework/Properties.h"
 
 namespace framework {
+
+namespace {
+int freeing = 0;  // the TFreeing objects alive: the framework runs on one thread
+}  // namespace
+
+TFreeing::TFreeing() noexcept { ++freeing; }
+TFreeing::~TFreeing() { --freeing; }
+bool Freeing() noexcept { return freeing > 0; }
 
 const TClassInfo TObject::Class{"TObject", nullptr, {}};
 const TClassInfo TComponent::Class{"TComponent", &TObject::Class, {}};
@@ -18,6 +27,7 @@ TComponent::TComponent(TComponent* AOwner) : owner_(AOwner) {
 }
 
 TComponent::~TComponent() {
+    const TFreeing freeing;
     DestroyComponents();
     if (owner_ != nullptr) {
         auto& siblings = owner_->components_;
@@ -35,6 +45,7 @@ TComponent* TComponent::FindComponent(std::string_view AName) const {
 
 void TComponent::DestroyComponents() {
     // Each delete unlinks the component from components_, newest first.
+    const TFreeing freeing;
     while (!components_.empty()) delete components_.back();
 }
 

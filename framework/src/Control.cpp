@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
+#include "Freeing.h"
 #include "Platform.h"
 
 namespace framework {
@@ -36,25 +38,58 @@ const TClassInfo TControl::Class{
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
-TControl::~TControl() { SetParent(nullptr); }
+TControl::~TControl() {
+    const TFreeing freeing;
+    unparent();
+}
 
 void TControl::SetVisible(bool AVisible) {
+    if (peer_) peer_->SetVisible(AVisible);
     visible_ = AVisible;
-    if (peer_) peer_->SetVisible(visible_);
+}
+
+void TControl::unparent() noexcept {
+    if (parent_ == nullptr) return;
+    DestroyPeer();
+    auto& siblings = parent_->controls_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_ = nullptr;
 }
 
 void TControl::SetParent(TControlParent* AParent) {
     if (parent_ == AParent) return;
-    if (parent_ != nullptr) {
-        DestroyPeer();
-        auto& siblings = parent_->controls_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-        parent_->ControlsChanged();
+    if (AParent == nullptr) {
+        unparent();
+        return;
+    }
+    AParent->controls_.reserve(AParent->controls_.size() + 1);  // the one step here that may fail to allocate
+    // The view in the previous parent's window stays until the control is
+    // shown in the new one, to be put back if it cannot be.
+    TControlParent* const previous = parent_;
+    if (peer_) takeBackFromPeer();
+    std::unique_ptr<TControlPeer> previousPeer = std::move(peer_);
+    TFormPeer* const previousWindow = std::exchange(formPeer_, nullptr);
+    TPlatform* const previousPlatform = std::exchange(platform_, nullptr);
+    std::ptrdiff_t index = 0;
+    if (previous != nullptr) {
+        auto& siblings = previous->controls_;
+        const auto at = std::find(siblings.begin(), siblings.end(), this);
+        index = at - siblings.begin();
+        siblings.erase(at);
     }
     parent_ = AParent;
-    if (parent_ != nullptr) {
-        parent_->controls_.push_back(this);
-        parent_->ControlsChanged();
+    AParent->controls_.push_back(this);
+    try {
+        AParent->ShowControl(*this);
+    } catch (...) {
+        AParent->controls_.pop_back();
+        parent_ = previous;
+        // Into the room the erase left: no allocation.
+        if (previous != nullptr) previous->controls_.insert(previous->controls_.begin() + index, this);
+        peer_ = std::move(previousPeer);
+        formPeer_ = previousWindow;
+        platform_ = previousPlatform;
+        throw;
     }
 }
 
@@ -66,15 +101,25 @@ void TControl::CreatePeer(TPlatform& APlatform, TFormPeer& AFormPeer) {
     PeerCreated(*peer);  // the state goes in before the view can report changes
     peer->SetBounds(ToDeviceRect(Position, Width(), Height(), AFormPeer.Scale()));
     peer->SetVisible(visible_);
+    platform_ = &APlatform;
     formPeer_ = &AFormPeer;
     peer_ = std::move(peer);
 }
 
-void TControl::DestroyPeer() {
+void TControl::takeBackFromPeer() noexcept {
+    try {
+        PeerDestroying(*peer_);
+    } catch (...) {
+        platform_->ReportException(this);
+    }
+}
+
+void TControl::DestroyPeer() noexcept {
     if (!peer_) return;
-    PeerDestroying(*peer_);
+    takeBackFromPeer();
     peer_.reset();
     formPeer_ = nullptr;
+    platform_ = nullptr;
 }
 
 void TControl::UpdatePeerBounds() {

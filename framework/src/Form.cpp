@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "Freeing.h"
 #include "Platform.h"
 #include "framework/Description.h"
 
@@ -33,6 +34,7 @@ const TClassInfo TForm::Class{"TForm",
 TForm::TForm(TComponent* AOwner, TFormHost* AHost) : TComponent(AOwner), host_(AHost) {}
 
 TForm::~TForm() {
+    const TFreeing freeing;
     // Free the owned controls while the form is whole: they unlink from it.
     DestroyComponents();
     // Controls owned elsewhere but shown here lose their views before the window goes.
@@ -43,8 +45,8 @@ TForm::~TForm() {
 }
 
 void TForm::SetCaption(std::string ACaption) {
+    if (peer_) peer_->SetCaption(ACaption);
     caption_ = std::move(ACaption);
-    if (peer_) peer_->SetCaption(caption_);
 }
 
 void TForm::Show() {
@@ -58,16 +60,20 @@ void TForm::Show() {
         auto canvas = std::make_unique<TCanvas>(peer->CreateCanvas());
         try {
             for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->CreatePeer(platform, *peer);
+            canvas_ = std::move(canvas);
+            peer_ = std::move(peer);
+            applyTabOrder();
+            peer_->Show();
         } catch (...) {
             // No half-shown form: the views made so far go with the window.
             for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->DestroyPeer();
+            canvas_.reset();
+            peer_.reset();
             throw;
         }
-        canvas_ = std::move(canvas);
-        peer_ = std::move(peer);
-        applyTabOrder();
+    } else {
+        peer_->Show();
     }
-    peer_->Show();
     visible_ = true;
 }
 
@@ -83,11 +89,16 @@ void TForm::PeerScaleChanged() {
     for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->UpdatePeerBounds();
 }
 
-void TForm::ControlsChanged() {
+void TForm::ShowControl(TControl& AControl) {
     if (!peer_) return;
     // A control given to a shown form is shown at once.
-    for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->CreatePeer(host_->Platform(), *peer_);
-    applyTabOrder();
+    AControl.CreatePeer(host_->Platform(), *peer_);
+    try {
+        applyTabOrder();
+    } catch (...) {
+        AControl.DestroyPeer();
+        throw;
+    }
 }
 
 void TForm::applyTabOrder() {

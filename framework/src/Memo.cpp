@@ -31,8 +31,8 @@ std::string TMemo::Text() const {
 
 void TMemo::SetText(std::string AText) {
     if (AText == Text()) return;
+    if (TControlPeer* peer = Peer()) peer->SetText(AText);
     text_ = std::move(AText);
-    if (TControlPeer* peer = Peer()) peer->SetText(text_);
     OnChange(this);
 }
 

@@ -5,6 +5,7 @@
 // no backend decides behaviour: it shows what the core tells it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,16 +105,25 @@ private:
     std::function<void(TObject* Sender)> exceptionHandler_;
 };
 
+// How many canvases are in a scene now.
+std::size_t OpenSceneCount() noexcept;
+// Abandons the scenes begun after OpenSceneCount() returned Mark.
+void AbandonScenesSince(std::size_t Mark) noexcept;
+
 // The one way a backend runs framework or program code from a toolkit
 // callback (an event override, a slot, a window procedure): an exception
 // stops here and goes to the platform's handler, never across the toolkit's
 // frames, which are not built to be unwound. Returns whether Work finished.
+// A scene that Work began and the exception left open is ended first, so
+// that the next scene on that canvas works.
 template <class F>
 bool CallGuarded(TPlatform& Platform, TObject* Sender, F&& Work) noexcept {
+    const std::size_t scenes = OpenSceneCount();
     try {
         std::forward<F>(Work)();
         return true;
     } catch (...) {
+        AbandonScenesSince(scenes);
         Platform.ReportException(Sender);
         return false;
     }
@@ -157,5 +167,14 @@ const TViewClass<Make>& FindViewClass(const TViewClass<Make> (&Views)[N], const 
 // Implemented by the backend linked into the executable (or by a test's own
 // platform): the platform TApplication::Initialize brings up.
 std::unique_ptr<TPlatform> CreatePlatform();
+
+// Implemented by the backend too: tells the person about an error when no
+// platform is up (it could not come up, or it is gone), in the way that
+// needs none: on stderr after the program's name, and where that is not
+// seen, in a message box. Never raises.
+void ShowErrorWithoutPlatform(std::string_view Message) noexcept;
+
+// How the message starts when the platform cannot come up.
+inline constexpr std::string_view StartFailure = "cannot open a window: ";
 
 }  // namespace framework

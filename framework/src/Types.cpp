@@ -21,7 +21,12 @@ TRect ToDeviceRect(TPointF Position, float Width, float Height, double Scale) {
     const int top = ToDevicePixels(Position.Y, Scale);
     const int right = ToDevicePixels(static_cast<double>(Position.X) + Width, Scale);
     const int bottom = ToDevicePixels(static_cast<double>(Position.Y) + Height, Scale);
-    return {left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
+    // Both edges fit an int, their distance need not: it is taken in 64 bits
+    // and, past an int, stands at its end.
+    const auto extent = [](int from, int to) {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(to) - from, 0, INT_MAX));
+    };
+    return {left, top, extent(left, right), extent(top, bottom)};
 }
 
 }  // namespace framework

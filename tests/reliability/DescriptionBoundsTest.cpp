@@ -20,6 +20,7 @@ using namespace framework;
 namespace framework {
 // Forms here are only loaded, never shown: no toolkit is needed.
 std::unique_ptr<TPlatform> CreatePlatform() { throw TPlatformError("no toolkit in the bounds tests"); }
+void ShowErrorWithoutPlatform(std::string_view) noexcept {}
 }  // namespace framework
 
 namespace {

@@ -5,6 +5,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Platform.h"
 #include "TestPlatform.h"
@@ -87,11 +90,15 @@ public:
     using TForm::TForm;
     TMemo* Memo1 = nullptr;
     void FormCreate(TObject*) {
+        ++Made;
         new TMemo(this);  // something owned, to be freed with the failed form
         if (FailCreate) throw TError("creation handler failed");
+        if (TerminateOnCreate != nullptr) TerminateOnCreate->Terminate();
     }
     void MemoChange(TObject*) { throw TError("change handler failed: " + Memo1->Text()); }
     static inline bool FailCreate = false;
+    static inline TApplication* TerminateOnCreate = nullptr;
+    static inline int Made = 0;
     static const FormBindings<TProbeForm> Bindings;
 };
 const FormBindings<TProbeForm> TProbeForm::Bindings{
@@ -161,6 +168,68 @@ TEST_F(ApplicationRun, ExceptionInTheLoopIsReportedAndTheLoopGoesOn) {
     EXPECT_TRUE(looped);
 }
 
+// A form made while the loop runs is stored into the caller's variable, and
+// nothing is written through that variable afterwards: it may be a local.
+TEST_F(ApplicationRun, CreateFormWhileRunningKeepsNoHoldOnTheReference) {
+    platform().Descriptions["TPROBEFORM"] = probeForm;
+    app.CreateForm<TProbeForm>(Probe);
+    TProbeForm* local = nullptr;  // outlives Run here, so that a late write through it shows
+    TProbeForm* made = nullptr;
+    platform().Loop = [&] {
+        app.CreateForm<TProbeForm>(local);
+        made = local;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Owner(), &app);
+        Probe->Close();
+    };
+    app.Run();
+    EXPECT_NE(made, nullptr);
+    EXPECT_EQ(local, made);     // freeing the form wrote nothing through the variable
+    EXPECT_EQ(Probe, nullptr);  // a reference recorded before Run is cleared
+    EXPECT_EQ(app.ComponentCount(), 0u);
+}
+
+struct TTerminateCase {
+    const char* Name;
+    bool BeforeRun;  // else in the first form's creation handler
+    int FormsMade;
+};
+
+class TerminateEarly : public ApplicationRun, public testing::WithParamInterface<TTerminateCase> {};
+
+// Once terminated, Run makes no further form, shows none and runs no loop;
+// it frees what it made and returns.
+TEST_P(TerminateEarly, RunMakesNoFurtherFormAndShowsNone) {
+    const TTerminateCase& c = GetParam();
+    platform().Descriptions["TPROBEFORM"] = probeForm;
+    test::TTestPlatform& shown = platform();  // freed when Run returns
+    std::vector<std::string> requests;
+    shown.Fault = [&](std::string_view Request) { requests.emplace_back(Request); };
+    bool looped = false;
+    shown.Loop = [&] { looped = true; };
+    TProbeForm::Made = 0;
+    Probe = nullptr;
+    TProbeForm* second = nullptr;
+    if (c.BeforeRun) app.Terminate();
+    TProbeForm::TerminateOnCreate = c.BeforeRun ? nullptr : &app;
+    app.CreateForm<TProbeForm>(Probe);
+    app.CreateForm<TProbeForm>(second);
+    app.Run();
+    TProbeForm::TerminateOnCreate = nullptr;
+    EXPECT_EQ(TProbeForm::Made, c.FormsMade);
+    EXPECT_TRUE(requests.empty()) << "a window was made: " << requests.front();
+    EXPECT_FALSE(looped);
+    EXPECT_EQ(Probe, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(app.ComponentCount(), 0u);
+    EXPECT_TRUE(app.Terminated());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminateEarly,
+                         testing::Values(TTerminateCase{"BeforeRun", true, 0},
+                                         TTerminateCase{"InTheCreationHandler", false, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(ApplicationRun, OnExceptionReplacesTheDefaultReport) {
     std::string seen;
     app.OnException = [&](TObject* Sender, const std::exception_ptr& Error) {
@@ -187,6 +256,52 @@ TEST(ApplicationDeath, UncaughtCreationFailureExitsWithStatusOne) {
                 })(),
                 testing::ExitedWithCode(1), "creation handler failed");
     TProbeForm::FailCreate = false;
+}
+
+// A platform that cannot come up ends the program with one line, the
+// program's name and the reason, and exit status 1: no abort, no core.
+TEST(ApplicationDeath, PlatformThatCannotComeUpExitsWithStatusOne) {
+    EXPECT_EXIT(([]() noexcept {
+                    test::RefuseToStart = "the display refused the connection";
+                    Application->Initialize();
+                })(),
+                testing::ExitedWithCode(1), "^core_tests: cannot open a window: the display refused the connection\n$");
+}
+
+// Caught, the same failure is an ordinary error, and the application is as
+// it was made.
+TEST(ApplicationLife, PlatformThatCannotComeUpRaisesTheReason) {
+    TApplication app;
+    test::RefuseToStart = "no display";
+    try {
+        app.Initialize();
+        ADD_FAILURE() << "Initialize returned";
+    } catch (const TPlatformError& e) {
+        EXPECT_STREQ(e.what(), "cannot open a window: no display");
+    }
+    test::RefuseToStart.clear();
+    EXPECT_THROW(app.Platform(), TPlatformError);
+}
+
+void failToFree() { throw TError("a component could not be freed"); }
+
+class TFailsWhenFreed : public TComponent {
+public:
+    using TComponent::TComponent;
+    ~TFailsWhenFreed() override { failToFree(); }  // ends in std::terminate
+};
+
+// An exception out of a destructor ends the program with its message and
+// status 1, and the end frees nothing more: the form half-way through its
+// destructor is not freed a second time.
+TEST(ApplicationDeath, ExceptionOutOfADestructorEndsWithoutFreeingTwice) {
+    EXPECT_EXIT(([]() noexcept {
+                    Application->Initialize();
+                    auto* form = new TForm(Application, Application);
+                    new TFailsWhenFreed(form);
+                    Application->Run();  // nothing to show: frees the form at once
+                })(),
+                testing::ExitedWithCode(1), "^a component could not be freed\n$");
 }
 
 // Until Initialize, the application has changed nothing of the process: a

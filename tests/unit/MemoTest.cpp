@@ -2,6 +2,8 @@
 // TMyMemo and its stroke; the canvas rules it relies on.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "TestPlatform.h"
 #include "Unit1.h"
 #include "framework/Canvas.h"
@@ -218,7 +220,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DeviceBounds,
                                          TBoundsCase{{0.5f, 0}, 1, 1, 1.0f, {1, 0, 1, 1}},
                                          TBoundsCase{{-0.5f, 0}, 1, 1, 1.0f, {-1, 0, 2, 1}},
                                          TBoundsCase{{0.25f, 0}, 0.5f, 1, 1.5f, {0, 0, 1, 2}},
-                                         TBoundsCase{{10, 10}, 0, 0, 2.0f, {20, 20, 0, 0}}));
+                                         TBoundsCase{{10, 10}, 0, 0, 2.0f, {20, 20, 0, 0}},
+                                         // edges within an int, their distance past it
+                                         TBoundsCase{{-1.5e9f, 0}, 3e9f, 1, 1.0f, {-1500000000, 0, INT_MAX, 1}}));
 
 // A shown control's view is placed by that rule at the window's scale, and
 // placed again when the scale changes.

@@ -6,11 +6,19 @@
 #include <cstdio>
 
 #include "framework/Application.h"
+#include "framework/Errors.h"
 #include "framework/Form.h"
 
 namespace framework {
 
-std::unique_ptr<TPlatform> CreatePlatform() { return std::make_unique<test::TTestPlatform>(); }
+std::unique_ptr<TPlatform> CreatePlatform() {
+    if (!test::RefuseToStart.empty()) throw TPlatformError(test::RefuseToStart);
+    return std::make_unique<test::TTestPlatform>();
+}
+
+void ShowErrorWithoutPlatform(std::string_view Message) noexcept {
+    std::fprintf(stderr, "core_tests: %.*s\n", static_cast<int>(Message.size()), Message.data());
+}
 
 namespace test {
 
@@ -19,6 +27,30 @@ std::unique_ptr<TCanvasPeer> TTestFormPeer::CreateCanvas() {
                                                     static_cast<float>(form_.ClientHeight));
     Scene = scene.get();
     return scene;
+}
+
+void TTestFormPeer::SetCaption(std::string_view) { platform_.Request("SetCaption"); }
+
+void TTestFormPeer::Show() { platform_.Request("Show"); }
+
+void TTestFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
+    platform_.Request("SetTabOrder");
+    TabOrder = Peers;
+}
+
+void TTestControlPeer::SetBounds(const TRect& ABounds) {
+    platform_.Request("SetBounds");
+    Bounds = ABounds;
+}
+
+void TTestControlPeer::SetVisible(bool AVisible) {
+    platform_.Request("SetVisible");
+    Visible = AVisible;
+}
+
+void TTestControlPeer::SetText(std::string_view AText) {
+    platform_.Request("SetText");
+    text_ = AText;
 }
 
 void TTestControlPeer::Type(std::string_view AText) {

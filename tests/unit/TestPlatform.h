@@ -51,19 +51,20 @@ class TTestPlatform;
 // A form's window: its scale can be changed as a move to another monitor would.
 class TTestFormPeer : public TFormPeer {
 public:
-    explicit TTestFormPeer(TForm& AForm) : form_(AForm) {}
-    void SetCaption(std::string_view) override {}
-    void Show() override {}
+    TTestFormPeer(TTestPlatform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {}
+    void SetCaption(std::string_view) override;
+    void Show() override;
     void Hide() override {}
     float Scale() const override { return ScaleValue; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
-    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override { TabOrder = Peers; }
+    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
 
     float ScaleValue = 1.0f;
     std::vector<TControlPeer*> TabOrder;
     TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
 
 private:
+    TTestPlatform& platform_;
     TForm& form_;
 };
 
@@ -72,10 +73,10 @@ private:
 class TTestControlPeer : public TControlPeer {
 public:
     TTestControlPeer(TTestPlatform& APlatform, TControl& AControl) : platform_(APlatform), control_(AControl) {}
-    void SetBounds(const TRect& ABounds) override { Bounds = ABounds; }
-    void SetVisible(bool AVisible) override { Visible = AVisible; }
+    void SetBounds(const TRect& ABounds) override;
+    void SetVisible(bool AVisible) override;
     std::string Text() const override { return text_; }
-    void SetText(std::string_view AText) override { text_ = AText; }
+    void SetText(std::string_view AText) override;
     TRect ShownBounds() const override { return Bounds; }
     // Types Text as a person would: the view reports the change, guarded as
     // a real backend's is.
@@ -97,14 +98,28 @@ public:
     std::map<std::string, std::string, std::less<>> Descriptions;
     std::vector<std::string> Errors;
     bool QuitCalled = false;
+    // Called with the name of each request a core makes of a window or a
+    // view ("CreateControlPeer", "SetVisible", ...) before it is done: a
+    // test raises from it to make that request fail.
+    std::function<void(std::string_view Request)> Fault;
+    int ViewsMade = 0;
+
+    void Request(std::string_view Name) {
+        if (Fault) Fault(Name);
+    }
 
     void RunLoop() override {
         QuitCalled = false;
         if (Loop) Loop();
     }
     void Quit() override { QuitCalled = true; }
-    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override { return std::make_unique<TTestFormPeer>(Form); }
+    std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) override {
+        Request("CreateFormPeer");
+        return std::make_unique<TTestFormPeer>(*this, Form);
+    }
     std::unique_ptr<TControlPeer> CreateControlPeer(TControl& Control, TFormPeer&) override {
+        Request("CreateControlPeer");
+        ++ViewsMade;
         return std::make_unique<TTestControlPeer>(*this, Control);
     }
     std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int Width, int Height) override {
@@ -117,6 +132,10 @@ public:
         return it->second;
     }
 };
+
+// When not empty, CreatePlatform raises TPlatformError with this message,
+// as a platform that cannot come up does.
+inline std::string RefuseToStart;
 
 // The test platform an initialised application runs on.
 TTestPlatform& PlatformOf(const TApplication& AApplication);

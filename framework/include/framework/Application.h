@@ -27,32 +27,38 @@ public:
 
     // Brings up the platform (the toolkit) and makes an exception that
     // escapes the program (one from creating the forms in Run, say) end it
-    // with its message and exit status 1. Raises TPlatformError when the
-    // platform cannot start.
+    // with its message and exit status 1. Raises TPlatformError, "cannot open
+    // a window: " and the reason, when the platform cannot come up; left
+    // uncaught, that too ends the program with the message and status 1.
     void Initialize();
 
-    // Records that Run must create a form of class F into Reference. Creates
-    // nothing now; once Run has started, creates the form at once. Reference
-    // is cleared when the form is freed.
+    // Before Run: records that Run must create a form of class F into
+    // Reference, and creates nothing now. Reference must then live until Run
+    // returns (a global, as Form1 is): Run stores the form into it, and
+    // clears it when it frees the form.
+    // While Run runs: creates the form at once, stores it into Reference and
+    // keeps no hold on Reference, which may be a local variable.
     template <class F>
     void CreateForm(F*& Reference) {
+        if (running_) {
+            Reference = NewForm<F>(this, *this);
+            return;
+        }
         references_.push_back([&Reference](const TForm* freed) {
             if (Reference == freed) Reference = nullptr;
         });
-        auto create = [this, &Reference] { Reference = NewForm<F>(this, *this); };
-        if (running_) {
-            create();
-            return;
-        }
-        pending_.push_back({create, [&Reference]() -> TForm* { return Reference; }});
+        pending_.push_back({[this, &Reference] { Reference = NewForm<F>(this, *this); },
+                            [&Reference]() -> TForm* { return Reference; }});
     }
 
     // Creates the recorded forms in order, shows the first as the main form
     // and handles messages until the application terminates; then frees the
     // forms and the platform. An exception from creating the forms leaves
-    // Run, the partly built form freed.
+    // Run, the partly built form freed. Once the application has terminated
+    // (before Run, or while a form is created), Run creates and shows no
+    // further form: it frees those it made and returns.
     void Run();
-    // Asks the event loop to return.
+    // Asks the event loop to return, or Run not to start it.
     void Terminate();
     bool Terminated() const { return terminated_; }
 

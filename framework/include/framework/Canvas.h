@@ -47,6 +47,9 @@ public:
     // Ends the scene that BeginScene started; does nothing outside a scene.
     void EndScene();
     bool InScene() const { return sceneDepth_ > 0; }
+    // Ends the scene however deeply it was begun: what a scene that an
+    // exception left open needs. Never raises.
+    void AbandonScene() noexcept;
 
     // Strokes a straight line from P1 to P2. Raises TCanvasError outside a
     // begun scene.

@@ -59,8 +59,9 @@ public:
 
 protected:
     ~TControlParent();
-    // A control was given this parent, or taken from it.
-    virtual void ControlsChanged() {}
+    // Shows AControl, just given this parent, the way the others are shown.
+    // When it raises, SetParent takes the control back to where it was.
+    virtual void ShowControl(TControl& /*AControl*/) {}
 
 private:
     friend class TControl;
@@ -91,7 +92,9 @@ public:
     void SetVisible(bool AVisible);
 
     TControlParent* Parent() const { return parent_; }
-    // Displays the control in AParent (or nowhere, for null).
+    // Displays the control in AParent (or nowhere, for null). Taking it from
+    // a parent makes no view; when it cannot be shown in AParent, raises and
+    // leaves it where it was, as it was.
     void SetParent(TControlParent* AParent);
 
     // The canvas of the scene that holds the control, or null without one.
@@ -102,8 +105,9 @@ public:
     // Makes the native view inside a shown form's window; the form calls it.
     // Raises TPlatformError.
     void CreatePeer(TPlatform& APlatform, TFormPeer& AFormPeer);
-    // Drops the native view, keeping its state in the model.
-    void DestroyPeer();
+    // Drops the native view, keeping its state in the model. A failure to
+    // take back the view's state goes to the platform's exception handler.
+    void DestroyPeer() noexcept;
     // Places the native view from Position and Size at its window's scale.
     // Call after changing the geometry of a shown control.
     void UpdatePeerBounds();
@@ -119,8 +123,14 @@ protected:
 
 private:
     friend class TControlParent;
+    // Takes back the view's state before the view goes.
+    void takeBackFromPeer() noexcept;
+    // Leaves the parent, dropping the view.
+    void unparent() noexcept;
+
     TControlParent* parent_ = nullptr;
     bool visible_ = true;
+    TPlatform* platform_ = nullptr;  // the platform the peer is made on; not owned
     TFormPeer* formPeer_ = nullptr;  // the window the peer is in; not owned
     std::unique_ptr<TControlPeer> peer_;
 };

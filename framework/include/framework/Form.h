@@ -138,7 +138,7 @@ public:
 
     // Makes the native window and the views of its controls, in their tab
     // order, and shows it. Raises TPlatformError when there is no platform
-    // to show it on.
+    // to show it on; when anything fails, the form is left as it was.
     void Show();
     // Hides the window and tells the host, whose main form's closing ends
     // the application.
@@ -160,7 +160,7 @@ public:
     void InitializeFromDescription(const TFormBindingTable& ABindings);
 
 protected:
-    void ControlsChanged() override;
+    void ShowControl(TControl& AControl) override;
 
 private:
     void applyTabOrder();

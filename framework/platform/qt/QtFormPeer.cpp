@@ -2,6 +2,7 @@
 #include "QtFormPeer.h"
 
 #include <string>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -24,6 +25,16 @@ namespace {
 class TQtSceneCanvasPeer final : public TQtCanvasPeer {
 public:
     explicit TQtSceneCanvasPeer(TQtFormWidget* AWidget) : widget_(AWidget) {}
+
+    bool BeginScene() override {
+        if (!TQtCanvasPeer::BeginScene()) return false;
+        widget_->SceneBegan();
+        return true;
+    }
+    void EndScene() override {
+        TQtCanvasPeer::EndScene();
+        if (widget_) widget_->SceneEnded();
+    }
 
 protected:
     QImage* target() const override { return widget_ ? &widget_->BackBuffer() : nullptr; }
@@ -54,7 +65,18 @@ void TQtFormWidget::FitBackBuffer() {
     if (!backBuffer_.isNull()) resizeBackBuffer();
 }
 
+void TQtFormWidget::SceneEnded() {
+    sceneOpen_ = false;
+    if (std::exchange(refitAfterScene_, false)) resizeBackBuffer();
+}
+
 void TQtFormWidget::resizeBackBuffer() {
+    // The painter of an open scene draws on this image: it is replaced when
+    // the scene ends.
+    if (sceneOpen_) {
+        refitAfterScene_ = true;
+        return;
+    }
     const qreal scale = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * scale).toSize();
     if (backBuffer_.size() == pixels && backBuffer_.devicePixelRatio() == scale) return;

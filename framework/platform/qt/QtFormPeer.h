@@ -25,6 +25,10 @@ public:
     // Resizes the back buffer, if there is one, to the client area, keeping
     // what was drawn.
     void FitBackBuffer();
+    // A scene is drawn on the back buffer between these: meanwhile it is not
+    // replaced, and a size change waits for the scene's end.
+    void SceneBegan() { sceneOpen_ = true; }
+    void SceneEnded();
 
 protected:
     bool event(QEvent* Event) override;
@@ -40,6 +44,8 @@ private:
     TForm& form_;
     QImage backBuffer_;
     qreal scale_;
+    bool sceneOpen_ = false;
+    bool refitAfterScene_ = false;
 };
 
 class TQtFormPeer final : public TFormPeer {

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "QtPlatform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+
+#include <unistd.h>
 
 #include "EmbeddedDescriptions.h"
 #include "FaultInjection.h"
@@ -14,6 +19,11 @@ namespace framework {
 
 std::unique_ptr<TPlatform> CreatePlatform() { return std::make_unique<qt::TQtPlatform>(); }
 
+void ShowErrorWithoutPlatform(std::string_view Message) noexcept {
+    std::fprintf(stderr, "%s: %.*s\n", program_invocation_short_name, static_cast<int>(Message.size()), Message.data());
+    std::fflush(stderr);
+}
+
 }  // namespace framework
 
 namespace framework::qt {
@@ -24,15 +34,57 @@ bool hasEnv(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-// Qt reports a platform it cannot start (a display it cannot reach, say) as
-// a fatal message and then aborts. While QApplication starts, a fatal message
-// ends the process the way an unhandled error does: message, status 1.
-void reportStartFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const QString line = qFormatLogMessage(type, context, message);
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    if (type != QtFatalMsg) return;
-    std::fprintf(stderr, "Zanterel: cannot start the Qt toolkit (see above)\n");
+// What is said while QApplication starts. A platform Qt cannot start (a
+// display that refuses the connection, a platform plugin that is missing) it
+// reports as warnings and then a fatal message, after which it aborts; the X
+// libraries write why a display refused straight to stderr. So the start-up's
+// messages are held back, stderr included, and a fatal message ends the
+// process the way a platform that cannot come up does: one line, status 1.
+QStringList startMessages;
+QString firstStartMessage;
+std::FILE* heldError = nullptr;  // where stderr goes meanwhile
+int savedError = -1;             // stderr itself
+
+void holdStandardError() {
     std::fflush(stderr);
+    heldError = std::tmpfile();
+    savedError = heldError != nullptr ? dup(STDERR_FILENO) : -1;
+    if (savedError >= 0 && dup2(fileno(heldError), STDERR_FILENO) >= 0) return;
+    if (savedError >= 0) close(savedError);
+    if (heldError != nullptr) std::fclose(heldError);
+    heldError = nullptr;
+    savedError = -1;
+}
+
+// Gives stderr back; returns what was written to it meanwhile.
+std::string releaseStandardError() {
+    if (heldError == nullptr) return {};
+    std::fflush(stderr);
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+    std::string text;
+    std::rewind(heldError);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, heldError)) > 0;) text.append(buffer, n);
+    std::fclose(heldError);
+    heldError = nullptr;
+    savedError = -1;
+    return text;
+}
+
+void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (startMessages.isEmpty()) firstStartMessage = message;
+        startMessages.append(qFormatLogMessage(type, context, message));
+        return;
+    }
+    // The first message names the cause ("could not connect to display :5"),
+    // and what the X libraries said, why; the fatal one only says that no
+    // platform could start.
+    std::string reason = (startMessages.isEmpty() ? message : firstStartMessage).simplified().toStdString();
+    const std::string said = QString::fromLocal8Bit(releaseStandardError()).simplified().toStdString();
+    if (!said.empty()) reason += " (" + said + ")";
+    ShowErrorWithoutPlatform(std::string(StartFailure) + reason);
     std::_Exit(1);
 }
 
@@ -55,13 +107,25 @@ TQtPlatform::TQtPlatform() {
     // Without a display Qt's default platform cannot start; say so plainly.
     if (!hasEnv("QT_QPA_PLATFORM") && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
         throw TPlatformError(
-            "cannot start the Qt toolkit: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
             "run under an X server or set QT_QPA_PLATFORM=offscreen");
-    const QtMessageHandler previous = qInstallMessageHandler(reportStartFailure);
+    startMessages.clear();
+    holdStandardError();
+    const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     // Refused, Qt is sent to a platform plugin that does not exist, and fails as it does without a display.
     if (RequestRefused("QApplication")) qputenv("QT_QPA_PLATFORM", "refused");
-    app_ = std::make_unique<QApplication>(argc_, argv_);
+    try {
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    } catch (...) {
+        qInstallMessageHandler(previous);
+        std::fputs(releaseStandardError().c_str(), stderr);
+        throw;
+    }
     qInstallMessageHandler(previous);
+    // Qt started after all: what was said on the way is said now.
+    std::fputs(releaseStandardError().c_str(), stderr);
+    for (const QString& line : std::exchange(startMessages, {}))
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     // Closing a window ends nothing by itself: the core decides (see TForm::Close).
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -15,7 +15,7 @@
 namespace framework::win32 {
 namespace {
 
-constexpr wchar_t WindowClass[] = L"ZanterelForm";
+constexpr const wchar_t* WindowClass = FormWindowClass;
 // Children are clipped so the scene, drawn over the whole client area, never
 // paints over a native control.
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -119,7 +119,7 @@ void TWin32FormPeer::RegisterWindowClass() {
         throw TPlatformError("cannot register the window class of forms (" + lastErrorText() + ")");
 }
 
-void TWin32FormPeer::UnregisterWindowClass() { UnregisterClassW(WindowClass, GetModuleHandleW(nullptr)); }
+void TWin32FormPeer::UnregisterWindowClass() noexcept { UnregisterClassW(WindowClass, GetModuleHandleW(nullptr)); }
 
 TWin32FormPeer::TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {
     const TPlacement place = placeWindow(form_);

@@ -27,8 +27,16 @@ struct TSceneBuffer {
 // it received, with the same parameters, so each control handles its own.
 inline constexpr UINT ReflectedCommand = WM_APP + 1;
 
+// The window class of forms' windows, registered while a platform is up.
+inline constexpr wchar_t FormWindowClass[] = L"ZanterelForm";
+
 class TWin32FormPeer final : public TFormPeer {
 public:
+    // Registers FormWindowClass: part of the platform's coming up. Raises
+    // TPlatformError when Windows refuses.
+    static void RegisterWindowClass();
+    static void UnregisterWindowClass() noexcept;
+
     // Makes the window, hidden, at the form's designed place and size.
     // Raises TPlatformError.
     TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm);
@@ -42,11 +50,6 @@ public:
     // Orders the views' windows so that Tab (the dialog manager's walk over
     // the child windows) visits them in this order.
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
-
-    // Registers the window class of forms; raises TPlatformError. The
-    // platform does, for its life.
-    static void RegisterWindowClass();
-    static void UnregisterWindowClass();
 
     HWND Handle() const { return window_; }
     UINT Dpi() const { return dpi_; }

@@ -80,8 +80,6 @@ TWin32Platform::TWin32Platform() {
     try {
         if (!(RequestRefused("InitCommonControlsEx") ? FALSE : InitCommonControlsEx(&controls)))
             throw TPlatformError("cannot initialise the common controls (InitCommonControlsEx)");
-        // Registered for the platform's life, so that a platform brought up
-        // again registers it again.
         TWin32FormPeer::RegisterWindowClass();
     } catch (...) {
         CoUninitialize();
@@ -90,8 +88,8 @@ TWin32Platform::TWin32Platform() {
 }
 
 TWin32Platform::~TWin32Platform() {
-    TWin32FormPeer::UnregisterWindowClass();
-    direct2D_.reset();  // COM objects go before COM does
+    TWin32FormPeer::UnregisterWindowClass();  // the forms' windows are gone by now
+    direct2D_.reset();                        // COM objects go before COM does
     if (comInitialized_) CoUninitialize();
 }
 
@@ -161,3 +159,18 @@ TDirect2D& TWin32Platform::Direct2D() {
 }
 
 }  // namespace framework::win32
+
+namespace framework {
+
+void ShowErrorWithoutPlatform(std::string_view Message) noexcept {
+    try {
+        const std::wstring program = win32::programName();
+        win32::writeToStandardError(win32::toUtf8(program) + ": " + std::string(Message));
+        MessageBoxW(nullptr, win32::toUtf16(Message).c_str(), program.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    } catch (...) {
+        MessageBoxW(nullptr, L"An error occurred, and its message could not be shown.", nullptr,
+                    MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    }
+}
+
+}  // namespace framework
