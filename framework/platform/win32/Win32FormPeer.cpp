@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Dpi.h"
 #include "FaultInjection.h"
@@ -357,9 +358,11 @@ void TWin32FormPeer::paint() {
         // Nothing can be painted now. The region is let go, or WM_PAINT
         // would come back at once; the next change paints again.
         ValidateRect(window_, nullptr);
-        CallGuarded(platform_, &form_, [this] {
-            throw TPlatformError("cannot paint the window of form '" + form_.Name() + "' (BeginPaint)");
-        });
+        // Reported once, as a failed presentation is.
+        if (!std::exchange(paintFailed_, true))
+            CallGuarded(platform_, &form_, [this] {
+                throw TPlatformError("cannot paint the window of form '" + form_.Name() + "' (BeginPaint)");
+            });
         return;
     }
     if (scene_->Surface == nullptr) {
