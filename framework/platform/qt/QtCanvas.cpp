@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPen>
 
+#include "FaultInjection.h"
 #include "framework/Errors.h"
 
 namespace framework::qt {
@@ -67,7 +68,8 @@ TSize TQtCanvasPeer::PixelSize() const {
 
 bool TQtCanvasPeer::BeginScene() {
     QImage* image = target();
-    if (image == nullptr || !painter_.begin(image)) return false;
+    const bool begun = image != nullptr && (RequestRefused("QPainter::begin") ? false : painter_.begin(image));
+    if (!begun) return false;
     painter_.setRenderHint(QPainter::Antialiasing);
     return true;
 }
@@ -92,7 +94,8 @@ TAlphaColor TQtCanvasPeer::Pixel(int X, int Y) const {
 }
 
 TQtBitmapCanvasPeer::TQtBitmapCanvasPeer(int AWidth, int AHeight)
-    : image_(std::make_unique<QImage>(AWidth, AHeight, QImage::Format_ARGB32_Premultiplied)) {
+    : image_(std::make_unique<QImage>(
+          RequestRefused("QImage") ? QImage() : QImage(AWidth, AHeight, QImage::Format_ARGB32_Premultiplied))) {
     if (AWidth > 0 && AHeight > 0 && image_->isNull())
         throw TPlatformError("cannot make a bitmap of " + std::to_string(AWidth) + " x " + std::to_string(AHeight) +
                              " pixels: Qt could not allocate its image");

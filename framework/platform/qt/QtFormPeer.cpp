@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "QtFormPeer.h"
 
+#include <string>
+#include <utility>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
-#include <utility>
-
+#include "FaultInjection.h"
 #include "QtCanvas.h"
 #include "QtControlPeer.h"
 #include "QtPlatform.h"
@@ -78,7 +80,11 @@ void TQtFormWidget::resizeBackBuffer() {
     const qreal scale = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * scale).toSize();
     if (backBuffer_.size() == pixels && backBuffer_.devicePixelRatio() == scale) return;
-    QImage next(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage next = RequestRefused("QImage") ? QImage() : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (next.isNull() && !pixels.isEmpty())
+        throw TPlatformError("cannot make the back buffer of form '" + form_.Name() +
+                             "': Qt could not allocate an image of " + std::to_string(pixels.width()) + " x " +
+                             std::to_string(pixels.height()) + " pixels");
     next.setDevicePixelRatio(scale);
     next.fill(Qt::transparent);
     if (!backBuffer_.isNull()) {
@@ -131,7 +137,7 @@ void TQtFormWidget::closeEvent(QCloseEvent* Event) {
 }
 
 TQtFormPeer::TQtFormPeer(TQtPlatform& APlatform, TForm& AForm)
-    : form_(AForm), widget_(new TQtFormWidget(APlatform, AForm)) {}
+    : form_(AForm), widget_(makeWidget<TQtFormWidget>("form '" + AForm.Name() + "'", APlatform, AForm)) {}
 
 TQtFormPeer::~TQtFormPeer() { delete widget_.data(); }
 

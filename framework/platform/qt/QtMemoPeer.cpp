@@ -29,7 +29,8 @@ protected:
 }  // namespace
 
 TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer& AParent)
-    : TQtControlPeer(APlatform, AControl, new TPlainTextEdit(&AParent.Widget())) {
+    : TQtControlPeer(APlatform, AControl,
+                     makeWidget<TPlainTextEdit>("memo '" + AControl.Name() + "'", &AParent.Widget())) {
     QPlainTextEdit& edit = *this->edit();
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
     edit.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

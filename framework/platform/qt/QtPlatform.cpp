@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include "EmbeddedDescriptions.h"
+#include "FaultInjection.h"
 #include "QtCanvas.h"
 #include "QtFormPeer.h"
 #include "QtMemoPeer.h"
@@ -114,6 +115,8 @@ TQtPlatform::TQtPlatform() {
     startMessages.clear();
     holdStandardError();
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
+    // Refused, Qt is sent to a platform plugin that does not exist, and fails as it does without a display.
+    if (RequestRefused("QApplication")) qputenv("QT_QPA_PLATFORM", "refused");
     try {
         app_ = std::make_unique<QApplication>(argc_, argv_);
     } catch (...) {

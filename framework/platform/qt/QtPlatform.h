@@ -5,12 +5,28 @@
 #pragma once
 
 #include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <QApplication>
 
+#include "FaultInjection.h"
 #include "Platform.h"
 
 namespace framework::qt {
+
+// A new widget of class W, made with Args. Raises TPlatformError naming What
+// (the form or control it shows) when there is no memory for it.
+template <class W, class... A>
+W* makeWidget(std::string_view What, A&&... Args) {
+    try {
+        return RequestRefused("new QWidget") ? throw std::bad_alloc() : new W(std::forward<A>(Args)...);
+    } catch (const std::bad_alloc&) {
+        throw TPlatformError("cannot make the window of " + std::string(What) + ": out of memory");
+    }
+}
 
 class TQtPlatform final : public TPlatform {
 public:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "FaultInjection.h"
 #include "SystemLibraries.h"
 #include "framework/Errors.h"
 #include "framework/Types.h"
@@ -76,7 +77,7 @@ void enableFrameScaling(HWND Window) {
 }
 
 UINT systemDpi() {
-    const HDC screen = GetDC(nullptr);
+    const HDC screen = RequestRefused("GetDC") ? nullptr : GetDC(nullptr);
     const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
     if (screen != nullptr) ReleaseDC(nullptr, screen);
     return dpi > 0 ? static_cast<UINT>(dpi) : BaseDpi;

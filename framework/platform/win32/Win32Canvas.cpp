@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Dpi.h"
+#include "FaultInjection.h"
 #include "SystemLibraries.h"
 #include "framework/Errors.h"
 
@@ -73,10 +74,14 @@ TDirect2D::TDirect2D() {
         throw TPlatformError(
             "Direct2D: d2d1.dll was not found in the system folder; drawing needs Windows 7, or Vista with its "
             "Platform Update");
-    checkResult(createFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr,
-                              reinterpret_cast<void**>(factory_.GetAddressOf())),
+    checkResult(RequestRefused("D2D1CreateFactory")
+                    ? E_OUTOFMEMORY
+                    : createFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr,
+                                    reinterpret_cast<void**>(factory_.GetAddressOf())),
                 "making the factory");
-    checkResult(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&imaging_)),
+    checkResult(RequestRefused("CoCreateInstance(WICImagingFactory)")
+                    ? E_OUTOFMEMORY
+                    : CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&imaging_)),
                 "making the WIC imaging factory");
 }
 
@@ -101,13 +106,17 @@ void TRasterSurface::remake() {
     const UINT height = static_cast<UINT>(std::max(height_, 1));
     ComPtr<IWICBitmap> bitmap;
     checkResult(
-        d2d_.Imaging().CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad, &bitmap),
+        RequestRefused("IWICImagingFactory::CreateBitmap")
+            ? E_OUTOFMEMORY
+            : d2d_.Imaging().CreateBitmap(width, height, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad, &bitmap),
         "making a bitmap of " + sizeText(width_, height_) + " pixels");
     const float dpi = static_cast<float>(dpi_);
     const D2D1_RENDER_TARGET_PROPERTIES properties =
         D2D1::RenderTargetProperties(D2D1_RENDER_TARGET_TYPE_DEFAULT, PremultipliedBgra, dpi, dpi);
     ComPtr<ID2D1RenderTarget> target;
-    checkResult(d2d_.Factory().CreateWicBitmapRenderTarget(bitmap.Get(), properties, &target),
+    checkResult(RequestRefused("CreateWicBitmapRenderTarget")
+                    ? E_OUTOFMEMORY
+                    : d2d_.Factory().CreateWicBitmapRenderTarget(bitmap.Get(), properties, &target),
                 "making the render target of a bitmap");
 
     target->BeginDraw();
@@ -137,10 +146,15 @@ void TRasterSurface::DrawLine(TPointF P1, TPointF P2, float Opacity, const TStro
     assert(drawing_);
     if (Brush.Kind == TBrushKind::None) return;  // a brush of no kind paints nothing
     ComPtr<ID2D1SolidColorBrush> brush;
-    checkResult(target_->CreateSolidColorBrush(toD2DColor(Brush.Color), &brush), "making the stroke's brush");
+    checkResult(RequestRefused("CreateSolidColorBrush")
+                    ? E_OUTOFMEMORY
+                    : target_->CreateSolidColorBrush(toD2DColor(Brush.Color), &brush),
+                "making the stroke's brush");
     brush->SetOpacity(Opacity);
     ComPtr<ID2D1StrokeStyle> style;
-    checkResult(d2d_.Factory().CreateStrokeStyle(toStrokeStyle(Brush), nullptr, 0, &style),
+    checkResult(RequestRefused("CreateStrokeStyle")
+                    ? E_OUTOFMEMORY
+                    : d2d_.Factory().CreateStrokeStyle(toStrokeStyle(Brush), nullptr, 0, &style),
                 "making the stroke's style");
     target_->DrawLine(D2D1::Point2F(P1.X, P1.Y), D2D1::Point2F(P2.X, P2.Y), brush.Get(), Brush.Thickness, style.Get());
 }
@@ -148,7 +162,7 @@ void TRasterSurface::DrawLine(TPointF P1, TPointF P2, float Opacity, const TStro
 void TRasterSurface::EndDraw() {
     assert(drawing_);
     drawing_ = false;
-    const HRESULT result = target_->EndDraw();
+    const HRESULT result = RequestRefused("EndDraw") ? E_OUTOFMEMORY : target_->EndDraw();
     if (resizePending_) {
         resizePending_ = false;
         remake();
@@ -181,13 +195,23 @@ TAlphaColor TRasterSurface::Pixel(int X, int Y) {
 
 void TRasterSurface::Resize(int PixelWidth, int PixelHeight, UINT Dpi) {
     if (PixelWidth == width_ && PixelHeight == height_ && Dpi == dpi_) return;
-    width_ = PixelWidth;
-    height_ = PixelHeight;
-    dpi_ = Dpi;
-    if (drawing_)
+    const int oldWidth = std::exchange(width_, PixelWidth);
+    const int oldHeight = std::exchange(height_, PixelHeight);
+    const UINT oldDpi = std::exchange(dpi_, Dpi);
+    if (drawing_) {
         resizePending_ = true;
-    else
+        return;
+    }
+    try {
         remake();
+    } catch (...) {
+        // Refused, the surface keeps the size of the bitmap it still has, so
+        // the next resize to this size tries again.
+        width_ = oldWidth;
+        height_ = oldHeight;
+        dpi_ = oldDpi;
+        throw;
+    }
 }
 
 TWin32CanvasPeer::TWin32CanvasPeer(std::shared_ptr<TRasterSurface> ASurface, std::function<void()> AAfterScene)
@@ -226,12 +250,17 @@ void TWindowPresenter::Present(HDC Paint, const RECT& Client, const TRasterSurfa
         const D2D1_RENDER_TARGET_PROPERTIES properties = D2D1::RenderTargetProperties(
             D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_IGNORE),
             BaseDpi, BaseDpi);
-        checkResult(d2d_.Factory().CreateDCRenderTarget(&properties, &target_), "making the window's render target");
+        checkResult(RequestRefused("CreateDCRenderTarget") ? E_OUTOFMEMORY
+                                                           : d2d_.Factory().CreateDCRenderTarget(&properties, &target_),
+                    "making the window's render target");
     }
-    checkResult(target_->BindDC(Paint, &Client), "binding the window's device context");
+    checkResult(RequestRefused("BindDC") ? E_OUTOFMEMORY : target_->BindDC(Paint, &Client),
+                "binding the window's device context");
     const D2D1_BITMAP_PROPERTIES properties = D2D1::BitmapProperties(PremultipliedBgra, BaseDpi, BaseDpi);
     ComPtr<ID2D1Bitmap> picture;
-    checkResult(target_->CreateBitmapFromWicBitmap(&Surface.Bitmap(), &properties, &picture),
+    checkResult(RequestRefused("CreateBitmapFromWicBitmap")
+                    ? E_OUTOFMEMORY
+                    : target_->CreateBitmapFromWicBitmap(&Surface.Bitmap(), &properties, &picture),
                 "copying the form's scene to the window");
     target_->BeginDraw();
     target_->Clear(toD2DColor(Background));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Dpi.h"
+#include "FaultInjection.h"
 #include "WideText.h"
 #include "Win32FormPeer.h"
 
@@ -17,8 +18,10 @@ constexpr UINT_PTR SubclassId = 1;
 TWin32ControlPeer::TWin32ControlPeer(TWin32Platform& APlatform, TControl& AControl, TWin32FormPeer& AParent,
                                      const wchar_t* WindowClass, DWORD Style, DWORD ExStyle)
     : platform_(APlatform), control_(AControl), parent_(AParent) {
-    window_ = CreateWindowExW(ExStyle, WindowClass, L"", (Style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0, parent_.Handle(),
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = RequestRefused("CreateWindowEx")
+                  ? nullptr
+                  : CreateWindowExW(ExStyle, WindowClass, L"", (Style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0,
+                                    parent_.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr)
         throw TPlatformError("cannot make the window of control '" + control_.Name() + "' (" +
                              std::string(control_.ClassName()) + "; CreateWindowEx, error " +
@@ -38,11 +41,21 @@ TWin32ControlPeer::~TWin32ControlPeer() {
         DestroyWindow(window_);
     }
     // Only now that no window draws with it.
-    if (font_ != nullptr) DeleteObject(font_);
+    releaseFont();
+}
+
+void TWin32ControlPeer::releaseFont() noexcept {
+    if (font_ == nullptr) return;
+    DeleteObject(font_);
+    CountNativeObject(-1);
+    font_ = nullptr;
 }
 
 void TWin32ControlPeer::listen() {
-    SetWindowSubclass(window_, subclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this));
+    if (!(RequestRefused("SetWindowSubclass")
+              ? FALSE
+              : SetWindowSubclass(window_, subclassProc, SubclassId, reinterpret_cast<DWORD_PTR>(this))))
+        throw TPlatformError("cannot follow the window of control '" + control_.Name() + "' (SetWindowSubclass)");
     listening_ = true;
 }
 
@@ -77,12 +90,13 @@ void TWin32ControlPeer::SetText(std::string_view Text) {
 
 void TWin32ControlPeer::useFontFor(UINT Dpi) {
     const LOGFONTW description = messageFontForDpi(Dpi);
-    const HFONT font = CreateFontIndirectW(&description);
+    const HFONT font = RequestRefused("CreateFontIndirect") ? nullptr : CreateFontIndirectW(&description);
     if (font == nullptr)
         throw TPlatformError("cannot make the font of '" + control_.Name() + "' (" + std::string(control_.ClassName()) +
                              ") at " + std::to_string(Dpi) + " DPI");
+    CountNativeObject(+1);
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (font_ != nullptr) DeleteObject(font_);
+    releaseFont();
     font_ = font;
     fontDpi_ = Dpi;
 }

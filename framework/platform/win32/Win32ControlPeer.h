@@ -60,6 +60,8 @@ private:
                                          DWORD_PTR Data);
     // Gives the window the message font at Dpi, and frees the one it had.
     void useFontFor(UINT Dpi);
+    // Deletes the font, once no window draws with it.
+    void releaseFont() noexcept;
 
     HWND window_ = nullptr;
     bool listening_ = false;

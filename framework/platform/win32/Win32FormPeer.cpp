@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Dpi.h"
+#include "FaultInjection.h"
 #include "WideText.h"
 #include "Win32ControlPeer.h"
 #include "Win32Platform.h"
@@ -117,7 +119,7 @@ void TWin32FormPeer::RegisterWindowClass() {
     description.hIcon = loadMainIcon(SM_CXICON);
     description.hIconSm = loadMainIcon(SM_CXSMICON);
     description.lpszClassName = WindowClass;
-    if (RegisterClassExW(&description) == 0)
+    if ((RequestRefused("RegisterClassEx") ? 0 : RegisterClassExW(&description)) == 0)
         throw TPlatformError("cannot register the window class of forms (" + lastErrorText() + ")");
 }
 
@@ -127,9 +129,10 @@ TWin32FormPeer::TWin32FormPeer(TWin32Platform& APlatform, TForm& AForm) : platfo
     const TPlacement place = placeWindow(form_);
     dpi_ = place.Dpi;
     const std::wstring caption = toUtf16(form_.Caption());
-    CreateWindowExW(FormExStyle, WindowClass, caption.c_str(), FormStyle, place.Window.left, place.Window.top,
-                    place.Window.right - place.Window.left, place.Window.bottom - place.Window.top, nullptr, nullptr,
-                    GetModuleHandleW(nullptr), this);  // WM_NCCREATE stores the handle in window_
+    if (!RequestRefused("CreateWindowEx"))
+        CreateWindowExW(FormExStyle, WindowClass, caption.c_str(), FormStyle, place.Window.left, place.Window.top,
+                        place.Window.right - place.Window.left, place.Window.bottom - place.Window.top, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), this);  // WM_NCCREATE stores the handle in window_
     if (window_ == nullptr)
         throw TPlatformError("cannot make the window of form '" + form_.Name() + "' (CreateWindowEx, " +
                              lastErrorText() + ")");
@@ -424,7 +427,18 @@ void TWin32FormPeer::followClientSize() {
 
 void TWin32FormPeer::paint() {
     PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(window_, &paint);
+    const HDC dc = RequestRefused("BeginPaint") ? nullptr : BeginPaint(window_, &paint);
+    if (dc == nullptr) {
+        // Nothing can be painted now. The region is let go, or WM_PAINT
+        // would come back at once; the next change paints again.
+        ValidateRect(window_, nullptr);
+        // Reported once, as a failed presentation is.
+        if (!std::exchange(paintFailed_, true))
+            CallGuarded(platform_, &form_, [this] {
+                throw TPlatformError("cannot paint the window of form '" + form_.Name() + "' (BeginPaint)");
+            });
+        return;
+    }
     if (scene_->Surface == nullptr) {
         // Nothing was ever drawn on the scene: the background alone, through
         // GDI, with no Direct2D loaded for it.

@@ -47,7 +47,7 @@ TWin32MemoPeer::TWin32MemoPeer(TWin32Platform& APlatform, TControl& AControl, TW
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
     fontChanged();
     fitScrollBars();
-    listen();
+    listen();  // may raise: the base's destructor then frees the window and its font
 }
 
 void TWin32MemoPeer::SetText(std::string_view Text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Dpi.h"
+#include "FaultInjection.h"
 #include "SystemLibraries.h"
 #include "WideText.h"
 #include "Win32FormPeer.h"
@@ -88,7 +89,9 @@ BOOL CALLBACK addWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
 }  // namespace
 
 TWin32Platform::TWin32Platform() {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HRESULT com = RequestRefused("CoInitializeEx")
+                            ? E_OUTOFMEMORY
+                            : CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     if (FAILED(com)) {
         char code[16];
         std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(com));
@@ -99,7 +102,7 @@ TWin32Platform::TWin32Platform() {
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES;
     try {
-        if (!InitCommonControlsEx(&controls))
+        if (!(RequestRefused("InitCommonControlsEx") ? FALSE : InitCommonControlsEx(&controls)))
             throw TPlatformError("cannot initialise the common controls (InitCommonControlsEx)");
         TWin32FormPeer::RegisterWindowClass();
     } catch (...) {
