@@ -64,7 +64,10 @@ void TControl::SetParent(TControlParent* AParent) {
         unparent();
         return;
     }
-    AParent->controls_.reserve(AParent->controls_.size() + 1);  // the one step here that may fail to allocate
+    // The one step here that may fail to allocate, taken before anything
+    // changes; grown as push_back grows, so that adding n controls stays linear.
+    std::vector<TControl*>& children = AParent->controls_;
+    if (children.size() == children.capacity()) children.reserve(std::max<std::size_t>(4, 2 * children.size()));
     // The view in the previous parent's window stays until the control is
     // shown in the new one, to be put back if it cannot be.
     TControlParent* const previous = parent_;
