@@ -113,8 +113,7 @@ class MemoWindow:
         self.window = session.wait_window(title, self.program, timeout=60 * patience)
         session.wait_painted(self.window, timeout=30 * patience)
         wx, wy, _, _ = session.geometry(self.window)
-        session.run_tool("xdotool", "mousemove", "--sync", str(wx + box[0] + box[2] // 2),
-                         str(wy + box[1] + box[3] // 2), "click", "1")
+        session.click(wx + box[0] + box[2] // 2, wy + box[1] + box[3] // 2)
         time.sleep(0.3)
 
     def keys(self, *keys):

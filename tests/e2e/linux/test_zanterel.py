@@ -81,7 +81,7 @@ def copy_all(session, what, accept):
 def type_and_copy(session, window, memo):
     x, y, _, _ = session.geometry(window)
     mx, my = x + memo[0] + memo[2] // 2, y + memo[1] + memo[3] // 2
-    session.run_tool("xdotool", "mousemove", "--sync", str(mx), str(my), "click", "1")
+    session.click(mx, my)
     time.sleep(0.3)
     session.run_tool("xdotool", "type", "--delay", "60", "hello")
     copy_all(session, "'hello' typed, Ctrl+A, Ctrl+C", lambda text: text == "hello")
@@ -133,8 +133,7 @@ class Keys:
 
     def double_click(self, x, y):
         wx, wy, _, _ = self.session.geometry(self.window)
-        self.session.run_tool("xdotool", "mousemove", "--sync", str(wx + MEMO[0] + x), str(wy + MEMO[1] + y),
-                              "click", "--repeat", "2", "--delay", "80", "1")
+        self.session.click(wx + MEMO[0] + x, wy + MEMO[1] + y, clicks=2)
 
     def read(self, what, accept):
         return copy_all(self.session, what, accept)

@@ -206,6 +206,14 @@ class Session:
         self.programs.append(program)
         return program
 
+    def click(self, x, y, clicks=1, timeout=20):
+        """Moves the pointer to (x, y) on the screen and clicks the left
+        button clicks times. xdotool's --sync waits for the pointer to move,
+        and would wait out its own 15 s limit were it already there: the
+        pointer first goes one pixel away."""
+        self.run_tool("xdotool", "mousemove", str(x + 1), str(y + 1), "mousemove", "--sync", str(x), str(y),
+                      "click", "--repeat", str(clicks), "--delay", "80", "1", timeout=timeout)
+
     def run_tool(self, *argv, timeout=20):
         """Runs a command-line X tool on this display; returns its stdout."""
         done = subprocess.run(argv, env=self.env(), capture_output=True, timeout=timeout)

@@ -118,8 +118,7 @@ class Run:
 
     def type_and_copy(self, memo):
         x, y, _, _ = self.session.geometry(self.window)
-        self.session.run_tool("xdotool", "mousemove", "--sync", str(x + memo[0] + memo[2] // 2),
-                              str(y + memo[1] + memo[3] // 2), "click", "1")
+        self.session.click(x + memo[0] + memo[2] // 2, y + memo[1] + memo[3] // 2)
         time.sleep(0.5 * self.slow)
         # The same pace however slowly Wine runs: X queues the events, and
         # xdotool holds each key down for half the delay, so a longer one
@@ -177,8 +176,7 @@ class Run:
 
     def double_click(self, x, y):
         wx, wy, _, _ = self.session.geometry(self.window)
-        self.session.run_tool("xdotool", "mousemove", "--sync", str(wx + MEMO[0] + x), str(wy + MEMO[1] + y),
-                              "click", "--repeat", "2", "--delay", "80", "1")
+        self.session.click(wx + MEMO[0] + x, wy + MEMO[1] + y, clicks=2)
 
     def read(self, what, accept):
         return self.copy_all(what, accept)
