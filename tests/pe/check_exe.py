@@ -99,7 +99,8 @@ VISTA_EXPORTS = {
         **dict.fromkeys([
             "AdjustWindowRectEx", "BeginPaint", "CreateWindowExW", "DefWindowProcW", "DestroyWindow",
             "DispatchMessageW", "EndPaint", "EnumDisplayMonitors", "FillRect", "GetActiveWindow",
-            "GetAncestor", "GetClientRect", "GetDC", "GetFocus", "GetMessageW", "GetMonitorInfoW", "GetNextDlgTabItem",
+            "GetAncestor", "GetCaretPos", "GetClientRect", "GetDC", "GetFocus", "GetKeyState", "GetMessageW",
+            "GetMonitorInfoW", "GetNextDlgTabItem",
             "GetParent", "GetScrollInfo", "GetSysColor", "GetSysColorBrush", "GetSystemMetrics",
             "GetWindowLongW", "GetWindowPlacement", "GetWindowRect", "GetWindowTextLengthW",
             "GetWindowTextW", "InvalidateRect", "IsChild", "IsIconic", "IsWindow", "IsZoomed",
@@ -107,7 +108,7 @@ VISTA_EXPORTS = {
             "MonitorFromRect", "MonitorFromWindow", "PostQuitMessage", "RegisterClassExW", "ReleaseDC",
             "SendMessageW", "SetFocus", "SetWindowLongW", "SetWindowPlacement", "SetWindowPos",
             "SetWindowTextW", "ShowScrollBar", "ShowWindow", "SystemParametersInfoW", "TranslateMessage",
-            "UnregisterClassW", "UpdateWindow", "WindowFromDC",
+            "UnregisterClassW", "UpdateWindow", "ValidateRect", "WindowFromDC",
         ], "2000"),
         **dict.fromkeys(["GetWindowLongPtrW", "SetWindowLongPtrW"], "XP"),  # 64-bit
     },
