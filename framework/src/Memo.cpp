@@ -104,10 +104,10 @@ std::string TMemo::Text() const {
 }
 
 void TMemo::SetText(std::string AText) {
-    std::string stored = storedText(AText);
-    if (stored == Text()) return;
-    if (TControlPeer* peer = Peer()) peer->SetText(stored);
-    text_ = std::move(stored);
+    AText = storedText(AText);
+    if (AText == Text()) return;
+    if (TControlPeer* peer = Peer()) peer->SetText(AText);
+    text_ = std::move(AText);
     OnChange(this);
 }
 
