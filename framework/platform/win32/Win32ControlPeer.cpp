@@ -76,11 +76,13 @@ TRect TWin32ControlPeer::ShownBounds() const {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-std::string TWin32ControlPeer::Text() const {
+std::wstring TWin32ControlPeer::wideText() const {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
-    return fromControlText(text);
+    return text;
 }
+
+std::string TWin32ControlPeer::Text() const { return fromControlText(wideText()); }
 
 void TWin32ControlPeer::SetText(std::string_view Text) {
     settingText_ = true;

@@ -34,6 +34,8 @@ public:
     HWND Handle() const { return window_; }
 
 protected:
+    // The window's text as the control holds it, in UTF-16.
+    std::wstring wideText() const;
     // Makes a hidden child window of WindowClass in AParent's window, in the
     // message font for its DPI; the core places and shows it. Raises
     // TPlatformError, and then leaves no window behind.

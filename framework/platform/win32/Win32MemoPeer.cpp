@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "WideText.h"
 #include "Win32FormPeer.h"
 #include "Win32Platform.h"
 #include "Words.h"
@@ -25,11 +24,7 @@ constexpr WPARAM CtrlBackspace = 0x7F;  // and the one Ctrl+Backspace types
 bool isDown(int Key) { return GetKeyState(Key) < 0; }
 
 // The edit control's text as the word boundaries count it.
-std::u16string wordText(HWND Window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(Window, text.data(), static_cast<int>(text.size()))));
-    return {text.begin(), text.end()};
-}
+std::u16string wordText(const std::wstring& Text) { return {Text.begin(), Text.end()}; }
 
 // How far the caret at Caret is from where character Index is drawn; an
 // index past the last character has no place and is farthest.
@@ -103,7 +98,7 @@ bool TWin32MemoPeer::handleWordKey(WPARAM Key) {
         case VK_LEFT:
         case VK_RIGHT: {
             const auto [anchor, caret] = selection();
-            const std::u16string text = wordText(Handle());
+            const std::u16string text = wordText(wideText());
             const auto to =
                 static_cast<DWORD>(Key == VK_LEFT ? PreviousWordStart(text, caret) : NextWordStart(text, caret));
             SendMessageW(Handle(), EM_SETSEL, shift ? anchor : to, to);
@@ -115,7 +110,7 @@ bool TWin32MemoPeer::handleWordKey(WPARAM Key) {
             if (shift) return false;
             const auto [anchor, caret] = selection();
             if (anchor == caret) {
-                const std::u16string text = wordText(Handle());
+                const std::u16string text = wordText(wideText());
                 const auto to =
                     static_cast<DWORD>(Key == VK_BACK ? PreviousWordStart(text, caret) : NextWordStart(text, caret));
                 if (to == caret) return true;
