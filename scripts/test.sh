@@ -26,9 +26,10 @@ declare -a failures=()
 run_ctest() {
   local name=$1 dir=$2
   shift 2
-  local log
+  local log start=$SECONDS
   log=$(mktemp)
   ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"
+  echo "--- $name: tests took $((SECONDS - start)) s"
   local line p t s
   line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
   if [ -z "$line" ]; then
@@ -48,7 +49,10 @@ step() {
   local name=$1
   shift
   echo "=== $name"
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$name"); return 1; fi
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  echo "--- $name took $((SECONDS - start)) s"
+  if [ "$status" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$name"); return 1; fi
 }
 
 build() {  # build PRESET
@@ -69,5 +73,6 @@ step lint scripts/lint.sh
 
 echo
 for f in "${failures[@]}"; do echo "FAILED: $f"; done
+echo "whole run: $((SECONDS / 60)) min $((SECONDS % 60)) s"
 echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
