@@ -6,7 +6,9 @@
 # runtime (libssp, named in THIRD-PARTY-NOTICES). The i686 image is marked NO_SEH: its
 # runtime unwinds C++ exceptions with DWARF tables, not SEH, and no code in it touches
 # the thread's SEH handler chain at fs:[0], as registering a handler must (tests/pe
-# checks both). x86-64 unwinds with tables in the image and has no use for the mark.
+# checks both). A hardware fault reaches the program's report through a vectored
+# handler, which needs no frame handler (the probe-fault test under Wine shows it).
+# x86-64 unwinds with tables in the image and has no use for the mark.
 #
 # Linux: Debian's hardening, the flags dpkg-buildflags gives with
 # DEB_BUILD_MAINT_OPTIONS=hardening=+all (the stack protector, fortified libc calls,

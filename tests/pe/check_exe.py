@@ -73,7 +73,7 @@ RUN_TIME_ONLY_DLLS = {
 VISTA_EXPORTS = {
     "kernel32.dll": {
         **dict.fromkeys([
-            "CloseHandle", "CreateEventA", "CreateSemaphoreA", "DeleteCriticalSection",
+            "CloseHandle", "CreateEventA", "CreateSemaphoreA", "CreateThread", "DeleteCriticalSection",
             "DuplicateHandle", "EnterCriticalSection", "FindResourceW", "FreeLibrary",
             "GetCurrentProcess", "GetCurrentProcessId", "GetCurrentThread", "GetCurrentThreadId",
             "GetHandleInformation", "GetLastError", "GetModuleFileNameW", "GetModuleHandleA",
@@ -84,7 +84,7 @@ VISTA_EXPORTS = {
             "LockResource", "MulDiv", "MultiByteToWideChar", "OpenProcess", "OutputDebugStringA",
             "RaiseException", "ReleaseSemaphore", "ResetEvent", "ResumeThread", "SetEvent",
             "SetLastError", "SetProcessAffinityMask", "SetThreadContext", "SetThreadPriority",
-            "SetUnhandledExceptionFilter", "SizeofResource", "Sleep", "SuspendThread", "TlsAlloc",
+            "SetUnhandledExceptionFilter", "SizeofResource", "Sleep", "SuspendThread", "TerminateProcess", "TlsAlloc",
             "TlsGetValue", "TlsSetValue", "TryEnterCriticalSection", "VirtualProtect", "VirtualQuery",
             "WaitForMultipleObjects", "WaitForSingleObject", "WideCharToMultiByte", "WriteFile",
         ], "2000"),

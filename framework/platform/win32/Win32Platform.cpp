@@ -10,6 +10,7 @@
 
 #include "Dpi.h"
 #include "FaultInjection.h"
+#include "FaultReport.h"
 #include "SystemLibraries.h"
 #include "WideText.h"
 #include "Win32FormPeer.h"
@@ -19,6 +20,7 @@
 namespace framework {
 
 std::unique_ptr<TPlatform> CreatePlatform() {
+    win32::reportFaultsInImage();
     // Before anything loads a DLL on demand.
     win32::restrictDllSearchToSystem();
     win32::becomeDpiAware();

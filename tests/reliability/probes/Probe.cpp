@@ -31,6 +31,15 @@ public:
     void MemoChangeThrows(TObject* /*Sender*/) {
         throw TError("probe: the change handler failed at '" + Memo1->Text() + "'");
     }
+    // A hardware fault, not an exception: a write to a constant, which the
+    // compiler must still emit through the volatile pointer and the loader
+    // placed in a read-only page. (A null pointer is no sure fault: under
+    // 64-bit Wine a write to address 0 goes through.)
+    void MemoChangeFaults(TObject* /*Sender*/) {
+        static const int constant = 0;
+        int* volatile target = const_cast<int*>(&constant);
+        *target = 1;
+    }
 
     static const FormBindings<TProbeForm> Bindings;
 };
@@ -42,6 +51,7 @@ const FormBindings<TProbeForm> TProbeForm::Bindings{
         Handler("FormCreate", &TProbeForm::FormCreate),
         Handler("FormCreateThrows", &TProbeForm::FormCreateThrows),
         Handler("MemoChangeThrows", &TProbeForm::MemoChangeThrows),
+        Handler("MemoChangeFaults", &TProbeForm::MemoChangeFaults),
     },
 };
 

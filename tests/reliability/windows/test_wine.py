@@ -10,6 +10,12 @@ CASE is one of:
                message box closed politely before the program ends
   probe-loop   the change handler raises at each key: each failure shows a
                box; once it is closed the window still answers typing
+  probe-fault  the change handler writes to a read-only page: the access
+               violation passes every frame between the window procedure and
+               the program's fault report (on i686, whose image is marked
+               NO_SEH, nothing in it may take the fault first), which shows
+               what and where in a box and ends the process with the fault's
+               code, nothing freed
   memo-paste-1mib, memo-lines-10000, memo-scripts, memo-window
                as in test_memo_load.py, on Zanterel.exe
 Exits 77 (skipped) when this machine cannot run the architecture. Uses the
@@ -18,6 +24,7 @@ Wine prefix of tests/e2e/windows.
 
 import argparse
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -94,6 +101,34 @@ def loop(sessions, wine, probe):
     expect_lines(memo.close(), [test_probes.FREED, "probe: at exit the form reference is empty"])
 
 
+# What the fault may be reported as, and its code. qemu-user hands 32-bit Wine
+# the store's page fault with another trap number, which Wine takes for an
+# illegal instruction: accepted only under emulation.
+FAULT_CODES = {"access violation": 0xC0000005, "illegal instruction": 0xC000001D}
+FAULT_REPORT = re.compile(r"probe_change_faults: (access violation|illegal instruction) at offset 0x[0-9A-F]{8} of "
+                          r"the executable(?:, writing address 0x[0-9A-F]{8,16})?; the program cannot go on and ends")
+
+
+def fault(sessions, wine, probe):
+    session = sessions.new()
+    memo = MemoWindow(session, [wine.loader, probe], "Probe", (20, 20, 200, 100), wine.env(session.name),
+                      patience=wine.slowness)
+    memo.type("a")
+    box = session.wait_window(box_title(probe), memo.program, timeout=60 * wine.slowness)
+    report = wait_for("the fault's report on stderr", lambda: FAULT_REPORT.search(memo.program.output()),
+                      30 * wine.slowness)
+    print("ok: a message box and on stderr:", report.group(0))
+    if report.group(1) != "access violation" and not wine.emulated:
+        raise Failure(f"the write to a read-only page was reported as {report.group(1)}")
+    if session.find_window("Probe") is None:
+        raise Failure("the form's window went before the report was read")
+    session.close_politely(box)
+    # Wine's loader passes on the low byte of the process's exit code, the fault's code.
+    output = expect_clean_exit(memo.program, 60 * wine.slowness, FAULT_CODES[report.group(1)] & 0xFF)
+    if test_probes.FREED in output:
+        raise Failure("the form was freed: the program went on after the fault")
+
+
 def on_zanterel(case):
     def run(sessions, wine, executable):
         def start(keyboard=""):
@@ -108,6 +143,7 @@ CASES = {
     "probe-creation": failed_start("probe: the creation handler failed"),
     "probe-description": failed_start(test_probes.DESCRIPTION_ERROR),
     "probe-loop": loop,
+    "probe-fault": fault,
     **{"memo-" + name: on_zanterel(case) for name, case in test_memo_load.CASES.items()},
 }
 
