@@ -4,9 +4,11 @@
 # test executable runs under Wine through tests/e2e/windows/wine.py, in one
 # Wine prefix per build folder, made on first use and reused.
 #
-# The x86-64 build runs each unit test in a Wine process of its own. The i686
-# build runs under 32-bit Wine on qemu-user's emulation, where each Wine
-# process takes seconds to start: each unit-test executable runs as one test.
+# Each unit-test executable runs as one test, in one Wine process: starting
+# Wine, its X server and its desktop, and waiting for the Wine server to end,
+# takes seconds per process (about 6 s on x86-64, more under the i686 build's
+# emulation), far longer than any one of the tests. GoogleTest names each
+# failing test in the output CTest shows.
 include_guard(GLOBAL)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -29,17 +31,11 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${ZANTEREL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-# The GoogleTest tests of an executable target, run under Wine: on x86-64 one
-# CTest test per GoogleTest test, listed when the tests run; on i686 the whole
-# executable as one CTest test, after the test that makes the prefix, and
-# skipped (77) where this machine cannot run it.
+# The GoogleTest tests of an executable target, run under Wine as one CTest
+# test, after the test that makes the prefix, and skipped (77) where this
+# machine cannot run the architecture.
 function(zanterel_wine_gtest target)
-  if(ZANTEREL_WINE_ARCH STREQUAL "x86_64")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES DISCOVERY_TIMEOUT 300
-      PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine LABELS wine)
-  else()
-    add_test(NAME ${target}_${ZANTEREL_WINE_ARCH} COMMAND ${target})
-    set_tests_properties(${target}_${ZANTEREL_WINE_ARCH} PROPERTIES
-      FIXTURES_REQUIRED wine_prefix TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK wine LABELS wine)
-  endif()
+  add_test(NAME ${target}_${ZANTEREL_WINE_ARCH} COMMAND ${target})
+  set_tests_properties(${target}_${ZANTEREL_WINE_ARCH} PROPERTIES
+    FIXTURES_REQUIRED wine_prefix TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK wine LABELS wine)
 endfunction()
