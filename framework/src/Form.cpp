@@ -68,11 +68,11 @@ void TForm::Show() {
         TPlatform& platform = host_->Platform();
         auto peer = platform.CreateFormPeer(*this);
         if (Position == TFormPosition::Designed) {
-            // Where the form was designed, unless part of the window would be
-            // out of reach on the screens this computer has.
+            // The window stands where the form was designed, unless part of it
+            // would be out of reach on the screens this computer has.
             const TSize size = peer->WindowSize();
             const TRect place = ReachableWindowRect({Left, Top, size.Width, size.Height}, platform.WorkAreas());
-            peer->MoveTo(place.Left, place.Top);
+            if (place.Left != Left || place.Top != Top) peer->MoveTo(place.Left, place.Top);
         }
         peer->SetCaption(caption_);
         auto canvas = std::make_unique<TCanvas>(peer->CreateCanvas());

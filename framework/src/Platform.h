@@ -87,6 +87,8 @@ public:
     // Handles messages until Quit is called; a Quit before it makes it return at once.
     virtual void RunLoop() = 0;
     virtual void Quit() = 0;
+    // The form's window, hidden; a form of Position Designed has it at its
+    // Left and Top, in logical units of the screen.
     virtual std::unique_ptr<TFormPeer> CreateFormPeer(TForm& Form) = 0;
     // Makes the native view of Control inside Parent's window, chosen by the
     // control's class (or its nearest base the backend has a view for).

@@ -137,7 +137,9 @@ void TQtFormWidget::closeEvent(QCloseEvent* Event) {
 }
 
 TQtFormPeer::TQtFormPeer(TQtPlatform& APlatform, TForm& AForm)
-    : form_(AForm), widget_(makeWidget<TQtFormWidget>("form '" + AForm.Name() + "'", APlatform, AForm)) {}
+    : form_(AForm), widget_(makeWidget<TQtFormWidget>("form '" + AForm.Name() + "'", APlatform, AForm)) {
+    if (form_.Position == TFormPosition::Designed) widget_->move(form_.Left, form_.Top);
+}
 
 TQtFormPeer::~TQtFormPeer() { delete widget_.data(); }
 

@@ -54,8 +54,8 @@ public:
     ~TQtFormPeer() override;
 
     void SetCaption(std::string_view ACaption) override;
-    // Sizes the client area from the form and, unless the form is placed by
-    // MoveTo, centres the window on its screen, then shows it.
+    // Sizes the client area from the form and, unless the form is placed
+    // where it was designed, centres the window on its screen, then shows it.
     void Show() override;
     void Hide() override;
     float Scale() const override;
