@@ -5,7 +5,9 @@
 #include <objbase.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Dpi.h"
@@ -65,10 +67,18 @@ const TViewClass<TMakeView> views[] = {
     {"TMemo", makeView<TWin32MemoPeer>},
 };
 
-// Adds a monitor's work area to a list, in logical units: offsets from the
-// monitor's origin shrink by its scale, rounded inwards so that the logical
-// area never reaches past the real one.
+// The work areas found so far, and what stopped the search if anything did:
+// an exception must not cross EnumDisplayMonitors, so it waits here.
+struct TWorkAreaList {
+    std::vector<TRect> Areas;
+    std::exception_ptr Error;
+};
+
+// Adds a monitor's work area to a TWorkAreaList, in logical units: offsets
+// from the monitor's origin shrink by its scale, rounded inwards so that the
+// logical area never reaches past the real one.
 BOOL CALLBACK addWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
+    auto& list = *reinterpret_cast<TWorkAreaList*>(Data);
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(Monitor, &info)) return TRUE;
@@ -82,9 +92,14 @@ BOOL CALLBACK addWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
     const auto end = [&](long long Origin, long long Edge) { return Origin + (Edge - Origin) * base / dpi; };
     const long long left = start(screen.left, work.left);
     const long long top = start(screen.top, work.top);
-    reinterpret_cast<std::vector<TRect>*>(Data)->push_back({static_cast<int>(left), static_cast<int>(top),
-                                                            static_cast<int>(end(screen.left, work.right) - left),
-                                                            static_cast<int>(end(screen.top, work.bottom) - top)});
+    try {
+        list.Areas.push_back({static_cast<int>(left), static_cast<int>(top),
+                              static_cast<int>(end(screen.left, work.right) - left),
+                              static_cast<int>(end(screen.top, work.bottom) - top)});
+    } catch (...) {
+        list.Error = std::current_exception();
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -180,9 +195,10 @@ std::optional<std::string_view> TWin32Platform::FindDescription(std::string_view
 }
 
 std::vector<TRect> TWin32Platform::WorkAreas() {
-    std::vector<TRect> areas;
-    EnumDisplayMonitors(nullptr, nullptr, addWorkArea, reinterpret_cast<LPARAM>(&areas));
-    return areas;
+    TWorkAreaList list;
+    EnumDisplayMonitors(nullptr, nullptr, addWorkArea, reinterpret_cast<LPARAM>(&list));
+    if (list.Error) std::rethrow_exception(list.Error);
+    return std::move(list.Areas);
 }
 
 TDirect2D& TWin32Platform::Direct2D() {
