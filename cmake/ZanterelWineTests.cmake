@@ -37,5 +37,5 @@ add_subdirectory(${ZANTEREL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EX
 function(zanterel_wine_gtest target)
   add_test(NAME ${target}_${ZANTEREL_WINE_ARCH} COMMAND ${target})
   set_tests_properties(${target}_${ZANTEREL_WINE_ARCH} PROPERTIES
-    FIXTURES_REQUIRED wine_prefix TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK wine LABELS wine)
+    FIXTURES_REQUIRED wine_prefix TIMEOUT 600 SKIP_RETURN_CODE 77 RESOURCE_LOCK wine LABELS "unit;wine")
 endfunction()
