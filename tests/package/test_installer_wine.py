@@ -3,7 +3,7 @@
 """Builds Zanterel's Windows installer with cpack and uses it under Wine as a person would.
 
     test_installer_wine.py --arch ARCH --prefix DIR --cpack CPACK --config CPackConfig.cmake
-                           --out DIR --version VERSION --probe probe.exe
+                           --out DIR --version VERSION --probe probe.exe [--other-copies]
 
 In the build's Wine prefix (made once per build folder, shared with the other Wine
 tests): an older version's installer (the same files, registered as 0.9.0.0), then
@@ -11,12 +11,24 @@ this one twice, run silently (/S) without administrator rights; each time the fi
 land in the user's programs folder, with a Start-menu shortcut and the uninstaller
 registered under the user's Uninstall key, one entry (display name, version,
 publisher, icon, the size of Zanterel's files); the installed Zanterel.exe passes the
-end-to-end window check; the uninstaller named in the registry runs silently; and
-afterwards no file of Zanterel's and no registry key of its own is left. Then, with
+end-to-end window check; the uninstaller named in the registry runs silently. Then, with
 /D= naming the folder of another program that holds its own Uninstall.exe and
 LICENSE.txt: Zanterel goes into a folder of its own inside it, and the other
 program's files are the same, byte for byte, after installing and after
-uninstalling. Exits 77 (skipped) when this machine cannot run the architecture.
+uninstalling.
+
+With --other-copies, one installed copy at a time: installed into one folder and then
+into another, the first copy is removed (a person's file in its folder stays), and the
+uninstaller of a copy that is not the registered one (left behind as earlier versions
+left one) leaves the registered copy's Uninstall entry and shortcut alone. And an
+upgrade from the earlier installer, built from the git history, which put its files
+straight into the chosen folder (C:\\Tools, among a person's files): the new one goes
+into C:\\Tools\\Zanterel and removes the earlier copy's files, and only those. (The
+installer's script is the same on both architectures, and how it reads the shortcut
+is checked without the option too: only the build whose Wine is fast runs these.)
+
+Last, after a restart of Windows, no file of Zanterel's and no registry key of its own
+is left. Exits 77 (skipped) when this machine cannot run the architecture.
 """
 
 import argparse
@@ -29,6 +41,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 WINDOWS_TESTS = os.path.join(HERE, "..", "e2e", "windows")
 sys.path.insert(0, HERE)
 sys.path.insert(0, WINDOWS_TESTS)
@@ -47,6 +60,15 @@ OLDER_VERSION = "0.9.0.0"
 OTHER_FOLDER = "OtherProgram"  # /D= takes no quotes, so no space
 OTHER_FILES = {"Uninstall.exe": b"MZ\x90\x00 the other program's uninstaller\x00\xff" * 64,
                "LICENSE.txt": b"The other program's licence.\r\n"}
+# Two folders to install into, one after the other, and the folder an earlier
+# installer shared with a person's files.
+COPY_FOLDERS = ("CopyA", "CopyB")
+TOOLS_FOLDER = "Tools"
+# The installer's template before it kept to a folder of its own: it put Zanterel's
+# files straight into the chosen folder.
+EARLIER_TEMPLATE = "e4e476acb9afc57c5937a65d589b9c717fee464a^:cmake/NSIS.template.in"
+# A person's own file, in a folder Zanterel is installed into or beside.
+PERSONS_FILE = ("notes.txt", b"A person's notes.\r\n")
 
 
 Failure, expect = test_zanterel_wine.Failure, test_zanterel_wine.expect
@@ -116,12 +138,15 @@ def run_windows(wine, argv, what, timeout):
     print(f"ok: {what} ended with status 0 ({time.monotonic() - started:.1f} s)", flush=True)
 
 
-def build_installer(args, out, version=None):
-    """This build's installer in out; with version, the same files registered as that version."""
+def build_installer(args, out, version=None, template=None):
+    """This build's installer in out; with version, the same files registered as that version;
+    with template, made from that folder's NSIS.template.in instead of this source's."""
     shutil.rmtree(out, ignore_errors=True)
     command = [args.cpack, "-G", "NSIS", "--config", args.config, "-B", out]
     if version:
         command += ["-D", f"CPACK_PACKAGE_VERSION={version}", "-D", f"CPACK_PACKAGE_FILE_NAME={NAME}-{version}"]
+    if template:
+        command += ["-D", f"CPACK_MODULE_PATH={template}"]
     done = subprocess.run(command, capture_output=True, text=True)
     made = glob.glob(os.path.join(out, "*.exe"))
     if done.returncode != 0 or len(made) != 1:
@@ -129,6 +154,21 @@ def build_installer(args, out, version=None):
                       f"{done.stdout}{done.stderr}")
     print("ok: built", made[0], flush=True)
     return made[0]
+
+
+def build_earlier_installer(args, out):
+    """The installer as the earlier template made it, of this build's files, registered as
+    the older version: what a person upgrading has installed."""
+    template = os.path.join(out, "template")
+    os.makedirs(template, exist_ok=True)
+    shown = subprocess.run(["git", "-C", SOURCE, "show", EARLIER_TEMPLATE], capture_output=True)
+    if shown.returncode != 0:
+        raise Failure(f"git show {EARLIER_TEMPLATE} in {SOURCE}: the upgrade check builds the earlier "
+                      f"installer from the git history, which must be there: "
+                      + shown.stderr.decode("utf-8", "replace").strip())
+    with open(os.path.join(template, "NSIS.template.in"), "wb") as f:
+        f.write(shown.stdout)
+    return build_installer(args, os.path.join(out, "installer"), OLDER_VERSION, template)
 
 
 def windows_path(wine, path):
@@ -140,14 +180,15 @@ def programs_folder(wine):
     return os.path.join(user_folder(wine), "AppData", "Local", "Programs", NAME)
 
 
-def check_installed(wine, version, folder=None):
-    """The files in folder (by default the user's programs folder), the shortcut and the
-    one uninstall registration; returns the installed program's path."""
+def check_installed(wine, version, folder=None, others=()):
+    """The files in folder (by default the user's programs folder; besides them only the
+    names in others), the shortcut and the one uninstall registration; returns the
+    installed program's path."""
     user = user_folder(wine)
     folder = folder or programs_folder(wine)
     ours = sorted(WINDOWS_FILES + ("Uninstall.exe",))
     present = sorted(os.listdir(folder)) if os.path.isdir(folder) else None
-    expect(f"files in {os.path.relpath(folder, wine.prefix)}", present, ours)
+    expect(f"files in {os.path.relpath(folder, wine.prefix)}", present, sorted(ours + list(others)))
     shortcut = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
                             NAME + ".lnk")
     if not os.path.isfile(shortcut):
@@ -212,6 +253,22 @@ def check_window(args, wine, exe):
             wine.wait_server()
 
 
+def put_persons_file(folder):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, PERSONS_FILE[0]), "wb") as f:
+        f.write(PERSONS_FILE[1])
+
+
+def check_left(wine, folder, names, after):
+    """folder holds exactly names (the person's file as it was, when named)."""
+    present = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    expect(f"after {after}, the files in {os.path.relpath(folder, wine.prefix)}", present, sorted(names))
+    if PERSONS_FILE[0] in names:
+        with open(os.path.join(folder, PERSONS_FILE[0]), "rb") as f:
+            if f.read() != PERSONS_FILE[1]:
+                raise Failure(f"after {after}, the person's {PERSONS_FILE[0]} has changed")
+
+
 def check_nothing_left(wine, files_before, keys_before):
     # An uninstaller cannot delete itself: it runs from a copy in the user's Temp
     # folder, which Windows deletes at the next restart. So restart.
@@ -244,6 +301,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option in ("--arch", "--prefix", "--cpack", "--config", "--out", "--version", "--probe"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--other-copies", action="store_true",
+                        help="also install into two folders in turn and over the earlier installer's copy")
     args = parser.parse_args()
     args.probe, args.out = os.path.abspath(args.probe), os.path.abspath(args.out)
     wine = Wine(args.arch, args.prefix)
@@ -256,17 +315,53 @@ def main():
         if command:
             run_windows(wine, [command, "/S"], what, 300)
 
+    def drive_c(folder):
+        return os.path.join(wine.prefix, "drive_c", folder)
+
+    def second_copy(installer):
+        # Into A, then into B: A's copy goes, the person's file in its folder stays.
+        first, second = (os.path.join(drive_c(f), NAME) for f in COPY_FOLDERS)
+        install(installer, f"with /S /D=C:\\{COPY_FOLDERS[0]}", f"/D=C:\\{COPY_FOLDERS[0]}")
+        check_installed(wine, args.version, first)
+        kept = os.path.join(args.out, "first-copy")
+        shutil.rmtree(kept, ignore_errors=True)
+        shutil.copytree(first, kept)
+        put_persons_file(first)
+        install(installer, f"with /S /D=C:\\{COPY_FOLDERS[1]}", f"/D=C:\\{COPY_FOLDERS[1]}")
+        check_installed(wine, args.version, second)
+        check_left(wine, first, [PERSONS_FILE[0]], f"installing into {COPY_FOLDERS[1]}")
+        # A copy left in A (as installers before this one left it) uninstalls itself only.
+        shutil.copytree(kept, first, dirs_exist_ok=True)
+        run_windows(wine, [windows_path(wine, os.path.join(first, "Uninstall.exe")), "/S"],
+                    f"the uninstaller of the copy left in {COPY_FOLDERS[0]}", 300)
+        check_left(wine, first, [PERSONS_FILE[0]], f"uninstalling the copy left in {COPY_FOLDERS[0]}")
+        check_installed(wine, args.version, second)
+
+    def upgrade_from_earlier(earlier, installer):
+        # The earlier installer put its files into C:\Tools, beside the person's; an
+        # upgrade (no /D: the folder comes from the registry) moves them to C:\Tools\Zanterel.
+        tools = drive_c(TOOLS_FOLDER)
+        put_persons_file(tools)
+        install(earlier, f"of the earlier template with /S /D=C:\\{TOOLS_FOLDER}", f"/D=C:\\{TOOLS_FOLDER}")
+        check_installed(wine, OLDER_VERSION, tools, [PERSONS_FILE[0]])
+        install(installer, "over the earlier template's copy")
+        check_installed(wine, args.version, os.path.join(tools, NAME))
+        check_left(wine, tools, [NAME, PERSONS_FILE[0]], "upgrading from the earlier template's copy")
+
     def checks():
         require_tools("Xvfb", "xdotool", "xclip")
         wine.prepare()
         installer = build_installer(args, args.out)
         older = build_installer(args, os.path.join(args.out, "older"), OLDER_VERSION)
+        if args.other_copies:
+            earlier = build_earlier_installer(args, os.path.join(args.out, "earlier"))
         # The prefix is shared: a run that failed half-way may have left an installation.
         if uninstaller(wine):
             print("removing the installation an earlier run left", flush=True)
             uninstall()
-        other = os.path.join(wine.prefix, "drive_c", OTHER_FOLDER)
-        shutil.rmtree(other, ignore_errors=True)
+        other = drive_c(OTHER_FOLDER)
+        for folder in (OTHER_FOLDER, TOOLS_FOLDER) + COPY_FOLDERS:
+            shutil.rmtree(drive_c(folder), ignore_errors=True)
         files_before, keys_before = files(wine), set(registry(wine))
         install(older, f"of version {OLDER_VERSION} with /S")
         check_installed(wine, OLDER_VERSION)
@@ -280,7 +375,6 @@ def main():
             # Uninstalls also after a failure, so that the prefix stays clean for the
             # tests after this one.
             uninstall()
-        check_nothing_left(wine, files_before, keys_before)
 
         os.makedirs(other)
         for name, data in OTHER_FILES.items():
@@ -297,6 +391,21 @@ def main():
             raise Failure(f"uninstalling left {OTHER_FOLDER}\\{NAME}: {os.listdir(os.path.join(other, NAME))}")
         print(f"ok: uninstalling removed {OTHER_FOLDER}\\{NAME} and nothing else")
         shutil.rmtree(other)
+
+        if args.other_copies:
+            try:
+                second_copy(installer)
+            finally:
+                uninstall()
+            check_left(wine, drive_c(COPY_FOLDERS[1]), [], "uninstalling")
+            try:
+                upgrade_from_earlier(earlier, installer)
+            finally:
+                uninstall()
+            check_left(wine, drive_c(TOOLS_FOLDER), [PERSONS_FILE[0]], "uninstalling")
+            for folder in (TOOLS_FOLDER,) + COPY_FOLDERS:
+                shutil.rmtree(drive_c(folder))
+        check_nothing_left(wine, files_before, keys_before)
     return exit_status(args.arch, checks, (Failure, SessionError))
 
 
