@@ -18,7 +18,8 @@ program's files are the same, byte for byte, after installing and after
 uninstalling.
 
 With --other-copies, one installed copy at a time: installed into one folder and then
-into another, the first copy is removed (a person's file in its folder stays), and the
+into another, the first copy is removed (a person's file in its folder stays; while its
+uninstaller is broken the installation stops with status 2 and installs nothing), and the
 uninstaller of a copy that is not the registered one (left behind as earlier versions
 left one) leaves the registered copy's Uninstall entry and shortcut alone. And an
 upgrade from the earlier installer, built from the git history, which put its files
@@ -126,16 +127,17 @@ def user_folder(wine):
     return users[0]
 
 
-def run_windows(wine, argv, what, timeout):
-    """Runs a Windows program to its end and waits until every process it started has ended."""
+def run_windows(wine, argv, what, timeout, status=0):
+    """Runs a Windows program to its end, expecting status, and waits until every process it
+    started has ended."""
     started = time.monotonic()
     done = subprocess.run([wine.loader] + argv, env=wine.env(), stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=timeout * wine.slowness)
     wine.wait_server()
-    if done.returncode != 0:
-        raise Failure(f"{what} ended with status {done.returncode}: "
+    if done.returncode != status:
+        raise Failure(f"{what} ended with status {done.returncode}, expected {status}: "
                       + done.stderr.decode("utf-8", "replace").strip())
-    print(f"ok: {what} ended with status 0 ({time.monotonic() - started:.1f} s)", flush=True)
+    print(f"ok: {what} ended with status {status} ({time.monotonic() - started:.1f} s)", flush=True)
 
 
 def build_installer(args, out, version=None, template=None):
@@ -307,8 +309,9 @@ def main():
     args.probe, args.out = os.path.abspath(args.probe), os.path.abspath(args.out)
     wine = Wine(args.arch, args.prefix)
 
-    def install(installer, what, *options):
-        run_windows(wine, ["Z:" + installer.replace("/", "\\"), "/S", *options], f"the installer {what}", 300)
+    def install(installer, what, *options, status=0):
+        run_windows(wine, ["Z:" + installer.replace("/", "\\"), "/S", *options], f"the installer {what}", 300,
+                    status)
 
     def uninstall(what="the uninstaller with /S"):
         command = uninstaller(wine)
@@ -326,6 +329,16 @@ def main():
         kept = os.path.join(args.out, "first-copy")
         shutil.rmtree(kept, ignore_errors=True)
         shutil.copytree(first, kept)
+        # A registered copy that cannot be removed stops the installation (NSIS's status
+        # 2, aborted), before anything is installed: no copy is left unregistered.
+        with open(os.path.join(first, "Uninstall.exe"), "wb") as f:
+            f.write(b"not a program")
+        install(installer, f"into {COPY_FOLDERS[1]} while the registered copy cannot be removed",
+                f"/D=C:\\{COPY_FOLDERS[1]}", status=2)
+        if os.path.exists(second):
+            raise Failure(f"the installation that stopped made {os.path.relpath(second, wine.prefix)}")
+        shutil.copy(os.path.join(kept, "Uninstall.exe"), first)
+        check_installed(wine, args.version, first)
         put_persons_file(first)
         install(installer, f"with /S /D=C:\\{COPY_FOLDERS[1]}", f"/D=C:\\{COPY_FOLDERS[1]}")
         check_installed(wine, args.version, second)
