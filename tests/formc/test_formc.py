@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""formc as a person meets it: the one line it prints for a broken
-description (FILE:LINE:COL: error: what was expected, what was found) and its
-exit status; its usage errors; and --embed, which writes nothing when the
+"""formc as a person meets it: the line it prints for each fault of a
+description (FILE:LINE:COL: error: what was expected, what was found), every
+fault of a file in one run and then how many, and its exit status; its help,
+version and usage errors; and --embed, which writes nothing when the
 description is broken and leaves an unchanged output untouched.
 
     test_formc.py FORMC
@@ -17,7 +18,7 @@ FORMC = None
 
 FORM = "object Form1: TForm1\n{}end\n"
 
-# File content -> the exact line formc prints, after "broken.form:".
+# File content with one fault -> the exact line formc prints for it, after "broken.form:".
 BROKEN = [
     ("missing '='", FORM.format("  Left 750\n"),
      "2:8: error: expected '=' after the property name Left, found the integer 750"),
@@ -70,12 +71,12 @@ class Formc(unittest.TestCase):
         self.cwd = self.dir.name
         write(os.path.join(self.cwd, "good.form"), FORM.format("  object Memo1: TMemo\n  end\n"))
 
-    def test_broken_file_gives_one_line_naming_file_line_column_and_status_1(self):
+    def test_broken_file_gives_a_line_naming_file_line_column_then_the_count_and_status_1(self):
         for name, text, line in BROKEN:
             with self.subTest(name):
                 write(os.path.join(self.cwd, "broken.form"), text)
                 status, out, err = run(["--check", "broken.form"], self.cwd)
-                self.assertEqual((status, out, err), (1, "", "broken.form:" + line + "\n"))
+                self.assertEqual((status, out, err), (1, "", "broken.form:" + line + "\nbroken.form: 1 error\n"))
 
     def test_usage_errors_say_what_is_wrong_and_exit_2(self):
         for args, first in USAGE:
@@ -100,7 +101,9 @@ class Formc(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(err.splitlines(), [
             "a.form:2:3: error: in Form1 (TForm1): unknown property 'Lefft'; did you mean 'Left'?",
+            "a.form: 1 error",
             "b.form:2:9: error: in Form1 (TForm1): property 'Top' (Integer): expected an integer, found 'x'",
+            "b.form: 1 error",
         ])
 
     def test_embed_writes_nothing_for_a_broken_file(self):
