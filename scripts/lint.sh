@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks that every file of ours names its licence (scripts/spdx.sh) and the
-# code's layout (.clang-format), and runs the static checks
+# Checks that every file of ours names its licence (scripts/spdx.sh), the
+# code's layout (.clang-format) and the form descriptions' (formc format), and runs the static checks
 # (.clang-tidy) over the core, both backends, the program, the tools and the
 # tests: the Linux sources through build/linux's compile_commands.json, the
 # Win32 backend and its tests through build/windows-x86_64's (scripts/test.sh
@@ -11,6 +11,23 @@ cd "$(dirname "$0")/.."
 scripts/spdx.sh
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' | grep -v '^bench/baselines/')
 clang-format --dry-run --Werror "${sources[@]}"
+
+# The form descriptions we keep, in formc's canonical layout (the fuzzer's
+# corpus is left as it is: its odd spellings are the point).
+formc=build/linux/tools/formc/formc
+if [ ! -x "$formc" ]; then
+  echo "lint: $formc is missing: build build/linux first (--target formc)" >&2
+  exit 1
+fi
+mapfile -t descriptions < <(git ls-files '*.form' | grep -v '^tests/fuzz/corpus/')
+for description in "${descriptions[@]}"; do
+  if ! "$formc" format "$description" | diff -u --label "$description" --label "$description (formatted)" \
+      "$description" -; then
+    echo "lint: $description is not in formc's layout: build/linux/tools/formc/formc format --in-place $description" >&2
+    format_status=1
+  fi
+done
+[ -z "${format_status:-}" ] || exit 1
 
 log_dir=build/lint
 mkdir -p "$log_dir"

@@ -122,6 +122,70 @@ class Formc(unittest.TestCase):
         self.assertEqual(os.stat(out).st_mtime, 1, "an unchanged output was rewritten")
 
 
+# A file with several faults -> every line formc prints for it, after "broken.form:".
+SEVERAL = [
+    ("a fault in each kind of statement",
+     FORM.format("  Left 750\n  Caption = 'x\n  Top = 'abc'\n  object Memo1 TMemo\n    Positon.X = 1\n  end\n"
+                 "  object Memo2: TMemo\n    Positon.X = 1\n    Size.Width = 'a'\n  end\n  Lefft = 3\n"),
+     ["2:8: error: expected '=' after the property name Left, found the integer 750",
+      "3:13: error: unterminated string",
+      "4:9: error: in Form1 (TForm1): property 'Top' (Integer): expected an integer, found the string 'abc'",
+      "5:16: error: expected ':' between the object's name and its class, found 'TMemo'",
+      "9:5: error: in Form1.Memo2 (TMemo): unknown property 'Positon.X'; did you mean 'Position.X'?",
+      "10:18: error: in Form1.Memo2 (TMemo): property 'Size.Width' (Single): expected a number, found the string 'a'",
+      "12:3: error: in Form1 (TForm1): unknown property 'Lefft'; did you mean 'Left'?",
+      " 7 errors"]),
+    ("a fault, then one nothing can be read past: what was read is not loaded",
+     "object Form1: TForm1\n  Left = x\n  Top = #\n  Caption = 'a'\n",
+     ["3:9: error: expected a decimal character code after '#'",
+      "5:1: error: expected a property, 'object' or 'end' in Form1, found the end of the description",
+      " 2 errors"]),
+    ("a repeated property and a misspelt class", FORM.format("  Left = 1\n  Left = 2\n  object M: TMemmo\n  end\n"),
+     ["3:3: error: in Form1 (TForm1): property 'Left' is already set at line 2",
+      "4:13: error: in Form1.M (TMemmo): unknown class 'TMemmo'; did you mean 'TMemo'?",
+      " 2 errors"]),
+]
+
+
+class Faults(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.cwd = self.dir.name
+
+    def test_every_fault_of_a_file_in_one_run_then_the_count(self):
+        for name, text, lines in SEVERAL:
+            with self.subTest(name):
+                write(os.path.join(self.cwd, "broken.form"), text)
+                status, out, err = run(["--check", "broken.form"], self.cwd)
+                self.assertEqual((status, out), (1, ""))
+                self.assertEqual(err.splitlines(), ["broken.form:" + line for line in lines])
+
+    def test_at_most_fifty_faults_are_listed(self):
+        write(os.path.join(self.cwd, "many.form"), FORM.format("  Lefft = 1\n" * 80))
+        status, _, err = run(["--check", "many.form"], self.cwd)
+        lines = err.splitlines()
+        self.assertEqual((status, len(lines)), (1, 51), err)
+        self.assertEqual(lines[49], "many.form:51:3: error: in Form1 (TForm1): unknown property 'Lefft'; "
+                                    "did you mean 'Left'?")
+        self.assertEqual(lines[50], "many.form: 50 errors; stopped there, the most one run lists")
+
+
+class Commands(unittest.TestCase):
+    def test_help_prints_the_usage_on_stdout_and_exits_0(self):
+        for flag in ("--help", "-h"):
+            with self.subTest(flag):
+                status, out, err = run([flag], ".")
+                self.assertEqual((status, err), (0, ""))
+                for command in ("--check FILE", "--embed OUT.cpp", "format", "preview", "screenshot", "Exit status"):
+                    self.assertIn(command, out)
+
+    def test_version_names_the_release(self):
+        status, out, _ = run(["--version"], ".")
+        self.assertEqual(status, 0)
+        self.assertRegex(out, r"^formc \d+\.\d+\.\d+\.\d+\n$")
+
+
 if __name__ == "__main__":
     FORMC = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

@@ -234,10 +234,10 @@ public:
                 const TPropertyNode& property = *found->second;
                 // the name's parts, '=' and the value's tokens, up to the last
                 // token on the value's line or the set's ']'
-                while (at_ < tokens_.size() && !(tokens_[at_].Line == property.ValuePos.Line &&
-                                                 tokens_[at_].Column == property.ValuePos.Column))
-                    word();
-                if (word() == "[")
+                const TToken* value = nullptr;
+                do value = &token();
+                while (value->Line != property.ValuePos.Line || value->Column != property.ValuePos.Column);
+                if (value->Text == "[")
                     while (word() != "]") {
                     }
                 line(first, property.Name + " = " + spellValue(property.Value));
@@ -255,14 +255,15 @@ public:
 private:
     // The next token of the statement; a comment inside it is moved to its
     // own line before the statement.
-    std::string_view word() {
+    const TToken& token() {
         while (tokens_[at_].Kind == TKind::Comment) {
             pending_ += std::string(static_cast<std::size_t>(depth_) * 2, ' ') + std::string(tokens_[at_].Text) + "\n";
             ++at_;
         }
         lastLine_ = tokens_[at_].Line;
-        return tokens_[at_++].Text;
+        return tokens_[at_++];
     }
+    std::string_view word() { return token().Text; }
 
     void line(const TToken& first, const std::string& text) {
         if (first.BlankBefore && !out_.empty()) out_ += "\n";

@@ -259,8 +259,7 @@ int preview(const std::vector<std::string>& args) {
         }
     }
     if (files.size() != (screenshot ? 2u : 1u))
-        return usage(screenshot ? "screenshot takes the description and the PNG to write"
-                                : "preview takes one file");
+        return usage(screenshot ? "screenshot takes the description and the PNG to write" : "preview takes one file");
     TInput input{files[0], files[0], {}};
     if (!readInput(input)) return 1;  // said here, before any window or Wine starts
     std::error_code ec;

@@ -197,9 +197,8 @@ int run(int argc, char** argv) {
             return 0;
         }
         framework::TPlatform& p = *platform;
-        formc::StartClock(PollMilliseconds, [&p, &preview] {
-            framework::CallGuarded(p, nullptr, [&preview] { preview.Poll(); });
-        });
+        formc::StartClock(PollMilliseconds,
+                          [&p, &preview] { framework::CallGuarded(p, nullptr, [&preview] { preview.Poll(); }); });
         platform->RunLoop();
     }
     return 0;
