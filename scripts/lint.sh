@@ -53,7 +53,8 @@ tidy() {
 }
 
 mapfile -t linux_sources < <(git ls-files ':(glob)framework/src/**/*.cpp' ':(glob)framework/platform/qt/*.cpp' \
-  Unit1.cpp Zanterel.cpp ':(glob)tools/formc/*.cpp' ':(glob)tests/unit/*.cpp' ':(glob)tests/unit/backend/*.cpp' \
+  Unit1.cpp Zanterel.cpp ':(glob)tools/formc/*.cpp' tools/formc/preview/Preview.cpp tools/formc/preview/PreviewQt.cpp \
+  ':(glob)tests/unit/*.cpp' ':(glob)tests/unit/backend/*.cpp' \
   ':(glob)tests/unit/qt/*.cpp')
 tidy linux build/linux -- "${linux_sources[@]}"
 
@@ -68,6 +69,7 @@ while read -r dir; do
 done < <(x86_64-w64-mingw32-g++-posix -E -x c++ - -v </dev/null 2>&1 |
   sed -n '/#include <...> search starts here:/,/End of search list\./p' | grep '^ ' | sed 's/^ //' |
   grep -vE '/lib/gcc/[^/]+/[^/]+/include(-fixed)?$' || true)
-mapfile -t windows_sources < <(git ls-files ':(glob)framework/platform/win32/*.cpp' ':(glob)tests/unit/win32/*.cpp')
+mapfile -t windows_sources < <(git ls-files ':(glob)framework/platform/win32/*.cpp' ':(glob)tests/unit/win32/*.cpp' \
+  tools/formc/preview/PreviewWin32.cpp)
 tidy windows build/windows-x86_64 "${win_args[@]}" -- "${windows_sources[@]}"
 exit "$status"

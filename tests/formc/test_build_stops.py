@@ -91,7 +91,9 @@ def main(cmake, generator, cxx, formc, source_dir, *cmake_args):
             text = text.replace(old, new)
         write(text)
         status, out = cmake_run("--build", build)
-        missing = [f"{form}:{message}" for _, _, message in broken if f"{form}:{message}" not in out.splitlines()]
+        # (Memo1 is Memo2 by then.)
+        lines = [f"{form}:{message}".replace("Form1.Memo1 ", "Form1.Memo2 ") for _, _, message in broken]
+        missing = [line for line in lines if line not in out.splitlines()]
         if status == 0 or missing:
             sys.exit("one build with three faults did not list them all; missing:\n  " + "\n  ".join(missing) +
                      f"\nIts output:\n{out}")

@@ -229,6 +229,7 @@ std::filesystem::path ownFolder() {
 // Replaces formc with ARGV; returns only when that fails.
 int runInstead(std::vector<std::string> argv) {
     std::vector<char*> raw;
+    raw.reserve(argv.size() + 1);
     for (std::string& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
     execv(raw[0], raw.data());
