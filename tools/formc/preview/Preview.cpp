@@ -57,7 +57,9 @@ TStamp stampOf(const std::filesystem::path& path) {
 
 class TPreview final : public framework::TFormHost {
 public:
-    TPreview(framework::TPlatform& APlatform, std::string APath) : platform_(APlatform), path_(std::move(APath)) {}
+    // Quiet: only faults are told (a screenshot's run).
+    TPreview(framework::TPlatform& APlatform, std::string APath, bool AQuiet)
+        : platform_(APlatform), path_(std::move(APath)), quiet_(AQuiet) {}
 
     framework::TPlatform& Platform() const override { return platform_; }
     void FormClosed(TForm&) override { platform_.Quit(); }  // closing the window ends the preview
@@ -78,6 +80,7 @@ public:
             if (faults.Faults.empty() && show(*form, faults)) {
                 form_ = std::move(form);  // the new window is up: the old one goes
                 caption_ = form_->Caption();
+                if (quiet_) return true;
                 listHandlers(description.Root, "");
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
                 std::cerr << "formc preview: " << path_ << ": shown in " << ms.count() << " ms\n";
@@ -163,6 +166,7 @@ private:
 
     framework::TPlatform& platform_;
     std::string path_;
+    bool quiet_;
     TStamp stamp_;
     std::unique_ptr<TForm> form_;
     std::string caption_;
@@ -185,7 +189,7 @@ int run(int argc, char** argv) {
         std::cerr << "formc preview: " << framework::ExceptionMessage(std::current_exception()) << "\n";
     });
     {
-        TPreview preview(*platform, path);
+        TPreview preview(*platform, path, !screenshot.empty());
         const bool good = preview.Load();
         if (!screenshot.empty()) {
             if (!good) return 1;
