@@ -2,9 +2,10 @@
 """`formc screenshot`, without a display, against the program itself: the
 PNG of Unit1.form is exactly the client area's size (368 x 180, and 552 x 270
 at --scale 1.5), and pixel for pixel what the program shows on a private X
-server.
+server, and what the README shows (docs/screenshot-linux.png: when the form
+changes, `formc screenshot Unit1.form docs/screenshot-linux.png` renews it).
 
-    test_screenshot.py FORMC PROGRAM UNIT1_FORM OUT_DIR
+    test_screenshot.py FORMC PROGRAM UNIT1_FORM OUT_DIR [README_SCREENSHOT]
 """
 
 import os
@@ -86,6 +87,8 @@ def main():
         differ = sum(rgb[i:i + 3] != bytes(shown.rgb[i:i + 3]) for i in range(0, len(rgb), 3))
         failures.append(f"{differ} of {width * height} pixels differ from the program's window "
                         f"(both in {out_dir})")
+    if len(sys.argv) > 5 and read_png(sys.argv[5])[2] != rgb:
+        failures.append(f"{sys.argv[5]} is not the form as it is now: formc screenshot {form} {sys.argv[5]}")
     if failures:
         print("FAILED:\n  " + "\n  ".join(failures))
         return 1
