@@ -75,9 +75,9 @@ function(zanterel_add_bindings_checker exe class header name)
 endfunction()
 
 # Adds the build step that runs the bindings checker of <target>'s form class
-# on <file> once <checked> (formc's output) is made; sets <stamp_var> to the
-# file that step makes.
-function(zanterel_check_bindings target name file checked stamp_var class header)
+# on <file>; sets <stamp_var> to the file that step makes. It runs before
+# formc, and lists every fault of the description, its bindings' included.
+function(zanterel_check_bindings target name file stamp_var class header)
   set(sources ${ARGN})
   if(CMAKE_CROSSCOMPILING)
     # Built for the build machine: a small project of its own, with the
@@ -108,7 +108,7 @@ function(zanterel_check_bindings target name file checked stamp_var class header
     OUTPUT ${stamp}
     COMMAND ${checker} ${file}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${checker_depends} ${file} ${checked}
+    DEPENDS ${checker_depends} ${file}
     COMMENT "Checking the bindings of form description ${name} against ${class}"
     VERBATIM)
   set(${stamp_var} ${stamp} PARENT_SCOPE)
@@ -124,18 +124,17 @@ function(zanterel_form_description target name file)
     # name; formc only checks it.
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.checked)
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    set(bindings_stamp "")
+    if(arg_BINDINGS)
+      zanterel_check_bindings(${target} ${name} ${file} bindings_stamp ${arg_BINDINGS} ${arg_HEADER} ${arg_SOURCES})
+    endif()
     add_custom_command(
       OUTPUT ${stamp}
       COMMAND ${zanterel_formc_command} --check ${file}
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-      DEPENDS ${zanterel_formc_depends} ${file}
+      DEPENDS ${zanterel_formc_depends} ${file} ${bindings_stamp}
       COMMENT "Checking form description ${name}"
       VERBATIM)
-    set(bindings_stamp "")
-    if(arg_BINDINGS)
-      zanterel_check_bindings(${target} ${name} ${file} ${stamp} bindings_stamp ${arg_BINDINGS} ${arg_HEADER}
-                              ${arg_SOURCES})
-    endif()
     file(TO_NATIVE_PATH ${file} native_file)
     string(REPLACE "\\" "\\\\" native_file "${native_file}")
     file(CONFIGURE OUTPUT ${rc} CONTENT "${name} RCDATA \"${native_file}\"\n")
@@ -146,17 +145,16 @@ function(zanterel_form_description target name file)
     return()
   endif()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp)
+  set(bindings_stamp "")
+  if(arg_BINDINGS)
+    zanterel_check_bindings(${target} ${name} ${file} bindings_stamp ${arg_BINDINGS} ${arg_HEADER} ${arg_SOURCES})
+  endif()
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${zanterel_formc_command} --embed ${out} ${name}=${file}
-    DEPENDS ${zanterel_formc_depends} ${file}
+    DEPENDS ${zanterel_formc_depends} ${file} ${bindings_stamp}
     COMMENT "Checking and embedding form description ${name}"
     VERBATIM)
-  set(bindings_stamp "")
-  if(arg_BINDINGS)
-    zanterel_check_bindings(${target} ${name} ${file} ${out} bindings_stamp ${arg_BINDINGS} ${arg_HEADER}
-                            ${arg_SOURCES})
-  endif()
   add_library(${target} STATIC ${out} ${bindings_stamp})
   target_link_libraries(${target} PRIVATE framework_core)
 endfunction()

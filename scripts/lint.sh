@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks that every file of ours names its licence (scripts/spdx.sh) and the
-# code's layout (.clang-format), and runs the static checks
+# Checks that every file of ours names its licence (scripts/spdx.sh), the
+# code's layout (.clang-format) and the form descriptions' (formc format), and runs the static checks
 # (.clang-tidy) over the core, both backends, the program, the tools and the
 # tests: the Linux sources through build/linux's compile_commands.json, the
 # Win32 backend and its tests through build/windows-x86_64's (scripts/test.sh
@@ -11,6 +11,23 @@ cd "$(dirname "$0")/.."
 scripts/spdx.sh
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' | grep -v '^bench/baselines/')
 clang-format --dry-run --Werror "${sources[@]}"
+
+# The form descriptions we keep, in formc's canonical layout (the fuzzer's
+# corpus is left as it is: its odd spellings are the point).
+formc=build/linux/tools/formc/formc
+if [ ! -x "$formc" ]; then
+  echo "lint: $formc is missing: build build/linux first (--target formc)" >&2
+  exit 1
+fi
+mapfile -t descriptions < <(git ls-files '*.form' | grep -v '^tests/fuzz/corpus/')
+for description in "${descriptions[@]}"; do
+  if ! "$formc" format "$description" | diff -u --label "$description" --label "$description (formatted)" \
+      "$description" -; then
+    echo "lint: $description is not in formc's layout: build/linux/tools/formc/formc format --in-place $description" >&2
+    format_status=1
+  fi
+done
+[ -z "${format_status:-}" ] || exit 1
 
 log_dir=build/lint
 mkdir -p "$log_dir"
@@ -36,7 +53,8 @@ tidy() {
 }
 
 mapfile -t linux_sources < <(git ls-files ':(glob)framework/src/**/*.cpp' ':(glob)framework/platform/qt/*.cpp' \
-  Unit1.cpp Zanterel.cpp ':(glob)tools/formc/*.cpp' ':(glob)tests/unit/*.cpp' ':(glob)tests/unit/backend/*.cpp' \
+  Unit1.cpp Zanterel.cpp ':(glob)tools/formc/*.cpp' tools/formc/preview/Preview.cpp tools/formc/preview/PreviewQt.cpp \
+  ':(glob)tests/unit/*.cpp' ':(glob)tests/unit/backend/*.cpp' \
   ':(glob)tests/unit/qt/*.cpp')
 tidy linux build/linux -- "${linux_sources[@]}"
 
@@ -51,6 +69,7 @@ while read -r dir; do
 done < <(x86_64-w64-mingw32-g++-posix -E -x c++ - -v </dev/null 2>&1 |
   sed -n '/#include <...> search starts here:/,/End of search list\./p' | grep '^ ' | sed 's/^ //' |
   grep -vE '/lib/gcc/[^/]+/[^/]+/include(-fixed)?$' || true)
-mapfile -t windows_sources < <(git ls-files ':(glob)framework/platform/win32/*.cpp' ':(glob)tests/unit/win32/*.cpp')
+mapfile -t windows_sources < <(git ls-files ':(glob)framework/platform/win32/*.cpp' ':(glob)tests/unit/win32/*.cpp' \
+  tools/formc/preview/PreviewWin32.cpp)
 tidy windows build/windows-x86_64 "${win_args[@]}" -- "${windows_sources[@]}"
 exit "$status"

@@ -3,8 +3,9 @@
 a small CMake project (tests/formc/project) embeds Unit1.form through
 zanterel_form_description with TForm1's bindings; it builds with the real
 Unit1.form, stops with FILE:LINE:COL: error: ... once a property name is
-misspelt (formc), once OnCreate names a handler TForm1 does not have, and
-once the object of the field Memo1 is renamed (the bindings checker), and
+misspelt, once OnCreate names a handler TForm1 does not have, and
+once the object of the field Memo1 is renamed, listing all three when they
+come at once (the bindings checker, which runs before formc), and
 builds again once it is mended; and stops, with start-up's message, when the
 description is embedded under another name than TFORM1.
 
@@ -83,6 +84,21 @@ def main(cmake, generator, cxx, formc, source_dir, *cmake_args):
             if status != 0:
                 sys.exit("the build did not recover once Unit1.form was mended:\n" + out)
             print("and built again once Unit1.form was mended")
+
+        # All three at once: the first build lists every one of them.
+        text = good
+        for old, new, _ in broken:
+            text = text.replace(old, new)
+        write(text)
+        status, out = cmake_run("--build", build)
+        # (Memo1 is Memo2 by then.)
+        lines = [f"{form}:{message}".replace("Form1.Memo1 ", "Form1.Memo2 ") for _, _, message in broken]
+        missing = [line for line in lines if line not in out.splitlines()]
+        if status == 0 or missing:
+            sys.exit("one build with three faults did not list them all; missing:\n  " + "\n  ".join(missing) +
+                     f"\nIts output:\n{out}")
+        print("one build with three faults listed all three")
+        write(good)
 
         # Embedded under a name start-up does not look for.
         expected = f"{form}: error: the form description TFORM1 of class TForm1 is not in the executable"

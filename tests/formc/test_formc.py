@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""formc as a person meets it: the one line it prints for a broken
-description (FILE:LINE:COL: error: what was expected, what was found) and its
-exit status; its usage errors; and --embed, which writes nothing when the
+"""formc as a person meets it: the line it prints for each fault of a
+description (FILE:LINE:COL: error: what was expected, what was found), every
+fault of a file in one run and then how many, and its exit status; its help,
+version and usage errors; and --embed, which writes nothing when the
 description is broken and leaves an unchanged output untouched.
 
     test_formc.py FORMC
@@ -17,7 +18,7 @@ FORMC = None
 
 FORM = "object Form1: TForm1\n{}end\n"
 
-# File content -> the exact line formc prints, after "broken.form:".
+# File content with one fault -> the exact line formc prints for it, after "broken.form:".
 BROKEN = [
     ("missing '='", FORM.format("  Left 750\n"),
      "2:8: error: expected '=' after the property name Left, found the integer 750"),
@@ -70,12 +71,12 @@ class Formc(unittest.TestCase):
         self.cwd = self.dir.name
         write(os.path.join(self.cwd, "good.form"), FORM.format("  object Memo1: TMemo\n  end\n"))
 
-    def test_broken_file_gives_one_line_naming_file_line_column_and_status_1(self):
+    def test_broken_file_gives_a_line_naming_file_line_column_then_the_count_and_status_1(self):
         for name, text, line in BROKEN:
             with self.subTest(name):
                 write(os.path.join(self.cwd, "broken.form"), text)
                 status, out, err = run(["--check", "broken.form"], self.cwd)
-                self.assertEqual((status, out, err), (1, "", "broken.form:" + line + "\n"))
+                self.assertEqual((status, out, err), (1, "", "broken.form:" + line + "\nbroken.form: 1 error\n"))
 
     def test_usage_errors_say_what_is_wrong_and_exit_2(self):
         for args, first in USAGE:
@@ -100,7 +101,9 @@ class Formc(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(err.splitlines(), [
             "a.form:2:3: error: in Form1 (TForm1): unknown property 'Lefft'; did you mean 'Left'?",
+            "a.form: 1 error",
             "b.form:2:9: error: in Form1 (TForm1): property 'Top' (Integer): expected an integer, found 'x'",
+            "b.form: 1 error",
         ])
 
     def test_embed_writes_nothing_for_a_broken_file(self):
@@ -117,6 +120,70 @@ class Formc(unittest.TestCase):
         os.utime(out, (1, 1))  # a time no rewrite could leave
         self.assertEqual(run(["--embed", "out.cpp", "TFORM1=good.form"], self.cwd)[0], 0)
         self.assertEqual(os.stat(out).st_mtime, 1, "an unchanged output was rewritten")
+
+
+# A file with several faults -> every line formc prints for it, after "broken.form:".
+SEVERAL = [
+    ("a fault in each kind of statement",
+     FORM.format("  Left 750\n  Caption = 'x\n  Top = 'abc'\n  object Memo1 TMemo\n    Positon.X = 1\n  end\n"
+                 "  object Memo2: TMemo\n    Positon.X = 1\n    Size.Width = 'a'\n  end\n  Lefft = 3\n"),
+     ["2:8: error: expected '=' after the property name Left, found the integer 750",
+      "3:13: error: unterminated string",
+      "4:9: error: in Form1 (TForm1): property 'Top' (Integer): expected an integer, found the string 'abc'",
+      "5:16: error: expected ':' between the object's name and its class, found 'TMemo'",
+      "9:5: error: in Form1.Memo2 (TMemo): unknown property 'Positon.X'; did you mean 'Position.X'?",
+      "10:18: error: in Form1.Memo2 (TMemo): property 'Size.Width' (Single): expected a number, found the string 'a'",
+      "12:3: error: in Form1 (TForm1): unknown property 'Lefft'; did you mean 'Left'?",
+      " 7 errors"]),
+    ("a fault, then one nothing can be read past: what was read is not loaded",
+     "object Form1: TForm1\n  Left = x\n  Top = #\n  Caption = 'a'\n",
+     ["3:9: error: expected a decimal character code after '#'",
+      "5:1: error: expected a property, 'object' or 'end' in Form1, found the end of the description",
+      " 2 errors"]),
+    ("a repeated property and a misspelt class", FORM.format("  Left = 1\n  Left = 2\n  object M: TMemmo\n  end\n"),
+     ["3:3: error: in Form1 (TForm1): property 'Left' is already set at line 2",
+      "4:13: error: in Form1.M (TMemmo): unknown class 'TMemmo'; did you mean 'TMemo'?",
+      " 2 errors"]),
+]
+
+
+class Faults(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.cwd = self.dir.name
+
+    def test_every_fault_of_a_file_in_one_run_then_the_count(self):
+        for name, text, lines in SEVERAL:
+            with self.subTest(name):
+                write(os.path.join(self.cwd, "broken.form"), text)
+                status, out, err = run(["--check", "broken.form"], self.cwd)
+                self.assertEqual((status, out), (1, ""))
+                self.assertEqual(err.splitlines(), ["broken.form:" + line for line in lines])
+
+    def test_at_most_fifty_faults_are_listed(self):
+        write(os.path.join(self.cwd, "many.form"), FORM.format("  Lefft = 1\n" * 80))
+        status, _, err = run(["--check", "many.form"], self.cwd)
+        lines = err.splitlines()
+        self.assertEqual((status, len(lines)), (1, 51), err)
+        self.assertEqual(lines[49], "many.form:51:3: error: in Form1 (TForm1): unknown property 'Lefft'; "
+                                    "did you mean 'Left'?")
+        self.assertEqual(lines[50], "many.form: 50 errors; stopped there, the most one run lists")
+
+
+class Commands(unittest.TestCase):
+    def test_help_prints_the_usage_on_stdout_and_exits_0(self):
+        for flag in ("--help", "-h"):
+            with self.subTest(flag):
+                status, out, err = run([flag], ".")
+                self.assertEqual((status, err), (0, ""))
+                for command in ("--check FILE", "--embed OUT.cpp", "format", "preview", "screenshot", "Exit status"):
+                    self.assertIn(command, out)
+
+    def test_version_names_the_release(self):
+        status, out, _ = run(["--version"], ".")
+        self.assertEqual(status, 0)
+        self.assertRegex(out, r"^formc \d+\.\d+\.\d+\.\d+\n$")
 
 
 if __name__ == "__main__":

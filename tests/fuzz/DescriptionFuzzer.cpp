@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The description reader and loader under a fuzzer: any byte string goes
-// through ReadDescription and CheckDescription, and through the whole path the
+// through ReadDescription and CheckDescription, through the reader that lists
+// every fault (formc's), and through the whole path the
 // program takes when it builds TForm1 (read, load, OnCreate, or free the
 // partly built form on failure). The only outcome allowed besides success is
 // a TDescriptionError whose line and column lie inside the text and whose
@@ -119,6 +120,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     tight.MaxNameLength = 12;
     expectOnlyDescriptionErrors("T", text, "ReadDescription with tight limits",
                                 [&] { ReadDescription("T", text, tight); });
+
+    // Every fault in one run, as formc lists them: nothing raised, at most
+    // the limit kept, each in its place, and the first the one the reader
+    // that stops there raises (none when it raises none).
+    TDescriptionFaults faults;
+    try {
+        TForm form(nullptr);
+        LoadDescription(form, nullptr, ReadDescription("T", text, faults), faults);
+    } catch (const std::exception& e) {
+        finding(std::string("the reader that goes on after a fault raised: ") + e.what());
+    }
+    if (faults.Faults.size() > faults.Limit) finding("more faults kept than the limit");
+    for (const TDescriptionError& e : faults.Faults) checkPlace(e, "T", text);
+    std::string first;
+    try {
+        CheckDescription(ReadDescription("T", text));
+    } catch (const TDescriptionError& e) {
+        first = e.what();
+    }
+    if (first != (faults.Faults.empty() ? std::string() : std::string(faults.Faults.front().what())))
+        finding("the first fault listed is not the one the reader stops at: '" +
+                (faults.Faults.empty() ? std::string() : std::string(faults.Faults.front().what())) + "' against '" +
+                first + "'");
 
     // The program's own path: TForm1 built from the text as its description.
     platform().Text = text;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// formc: reads form descriptions and either reports their faults or writes
-// the C++ source that carries them into an executable.
-//
-//   formc --check FILE...                 exit 0, or 1 with FILE:LINE:COL: error: MESSAGE
-//   formc --embed OUT.cpp NAME=FILE...    checks, then writes the table of descriptions
+// formc: the tool for form descriptions. It lists their faults, carries them
+// into an executable, writes them in the one canonical layout, and shows them
+// in a window that follows the file as it is saved (formc-preview, which it
+// runs: formc itself is a build tool and links no toolkit). `formc --help`
+// prints the commands.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +16,44 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "Format.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
+#include "framework/Form.h"
 
 namespace {
+
+const char* const Usage =
+    "usage: formc --check FILE...                  list every fault of each description\n"
+    "       formc --embed OUT.cpp NAME=FILE...     check, then write the source that carries them\n"
+    "       formc format [--in-place] FILE         write FILE in the canonical layout\n"
+    "       formc preview [--windows] FILE         show the form; redraw it when FILE is saved\n"
+    "       formc screenshot [--scale S] FILE OUT.png\n"
+    "                                              the form's client area as a PNG, no display needed\n"
+    "       formc --help | --version\n";
+
+const char* const Help =
+    "formc checks form descriptions (docs/form-format.md) and shows what they describe.\n"
+    "\n"
+    "  --check FILE...       print each fault as FILE:LINE:COL: error: MESSAGE, at most 50 a\n"
+    "                        file, then how many; exit 1 when there was any\n"
+    "  --embed OUT.cpp NAME=FILE...\n"
+    "                        check, then write the C++ table of descriptions the build links\n"
+    "  format FILE           print FILE in the canonical layout, comments and order kept;\n"
+    "                        --in-place rewrites FILE instead (only when it changes)\n"
+    "  preview FILE          show the form in a window through the framework's loader and\n"
+    "                        backend; each save of FILE redraws it, a faulty save keeps the\n"
+    "                        last good form and names the faults in the title and on stderr;\n"
+    "                        closing the window ends the command. --windows shows it on the\n"
+    "                        Win32 backend under Wine (the windows-x86_64 build's preview)\n"
+    "  screenshot FILE OUT.png\n"
+    "                        write the form's client area, exactly ClientWidth x ClientHeight\n"
+    "                        pixels times --scale (default 1), using Qt's offscreen platform\n"
+    "\n"
+    "Exit status: 0 when all is well, 1 when a description has faults or a file cannot be\n"
+    "read or written, 2 when the command line is wrong.\n";
 
 struct TInput {
     std::string Name;  // the name the executable looks it up by
@@ -27,9 +63,7 @@ struct TInput {
 
 // Says what is wrong with the command line, then how it is written; exit status 2.
 int usage(const std::string& problem) {
-    std::cerr << "formc: " << problem << "\n"
-              << "usage: formc --check FILE...\n"
-                 "       formc --embed OUT.cpp NAME=FILE...\n";
+    std::cerr << "formc: " << problem << "\n" << Usage;
     return 2;
 }
 
@@ -44,16 +78,36 @@ bool readFile(const std::string& path, std::string& text) {
     return in.good() || in.eof();
 }
 
-// Reads and checks one description; prints its first fault and returns false.
+// Reads PATH into INPUT.Text, or says why it cannot.
+bool readInput(TInput& input) {
+    if (readFile(input.Path, input.Text)) return true;
+    const std::string why = std::filesystem::is_directory(input.Path) ? "it is a folder" : std::strerror(errno);
+    std::cerr << input.Path << ": error: cannot read the file: " << why << "\n";
+    return false;
+}
+
+// Reads and checks one description; prints each fault, in the order of
+// their places, then how many, and returns false when there was any.
 bool check(const TInput& input) {
+    framework::TDescriptionFaults faults;
     try {
-        framework::CheckDescription(framework::ReadDescription(input.Name, input.Text));
-        return true;
-    } catch (const framework::TDescriptionError& e) {
-        std::cerr << input.Path << ":" << e.Line() << ":" << e.Column() << ": error: " << e.Detail() << "\n";
+        const framework::TDescription description = framework::ReadDescription(input.Name, input.Text, faults);
+        framework::TForm form(nullptr);
+        framework::LoadDescription(form, nullptr, description, faults);
     } catch (const std::exception& e) {
         std::cerr << input.Path << ": error: " << e.what() << "\n";
+        return false;
     }
+    if (faults.Faults.empty()) return true;
+    std::stable_sort(faults.Faults.begin(), faults.Faults.end(), [](const auto& a, const auto& b) {
+        return a.Line() != b.Line() ? a.Line() < b.Line() : a.Column() < b.Column();
+    });
+    for (const framework::TDescriptionError& e : faults.Faults)
+        std::cerr << input.Path << ":" << e.Line() << ":" << e.Column() << ": error: " << e.Detail() << "\n";
+    const std::size_t count = faults.Faults.size();
+    std::cerr << input.Path << ": " << count << (count == 1 ? " error" : " errors");
+    if (faults.Stopped && count == faults.Limit) std::cerr << "; stopped there, the most one run lists";
+    std::cerr << "\n";
     return false;
 }
 
@@ -92,16 +146,23 @@ std::string embeddingSource(const std::vector<TInput>& inputs) {
     return out;
 }
 
-}  // namespace
+// Writes TEXT to PATH unless it already holds it (so its timestamp stays).
+bool writeIfChanged(const std::string& path, const std::string& text) {
+    std::string existing;
+    if (readFile(path, existing) && existing == text) return true;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+        std::cerr << path << ": error: cannot write the file\n";
+        return false;
+    }
+    return true;
+}
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return usage("no command given");
+int checkAndEmbed(const std::vector<std::string>& args) {
     const bool embed = args[0] == "--embed";
-    if (!embed && args[0] != "--check") return usage("unknown command '" + args[0] + "'");
     if (embed && args.size() < 2) return usage("--embed needs the file to write");
     if (!embed && args.size() < 2) return usage("--check needs at least one file");
-
     std::vector<TInput> inputs;
     for (std::size_t i = embed ? 2 : 1; i < args.size(); ++i) {
         TInput input;
@@ -114,27 +175,132 @@ int main(int argc, char** argv) {
         } else {
             input.Name = input.Path;
         }
-        if (!readFile(input.Path, input.Text)) {
-            const std::string why = std::filesystem::is_directory(input.Path) ? "it is a folder" : std::strerror(errno);
-            std::cerr << input.Path << ": error: cannot read the file: " << why << "\n";
-            return 1;
-        }
+        if (!readInput(input)) return 1;
         inputs.push_back(std::move(input));
     }
-
     bool ok = true;
     for (const TInput& input : inputs) ok = check(input) && ok;
     if (!ok) return 1;
     if (!embed) return 0;
+    return writeIfChanged(args[1], embeddingSource(inputs)) ? 0 : 1;
+}
 
-    const std::string source = embeddingSource(inputs);
-    std::string existing;
-    if (readFile(args[1], existing) && existing == source) return 0;  // unchanged: keep the timestamp
-    std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-    out << source;
-    if (!out.flush()) {
-        std::cerr << args[1] << ": error: cannot write the file\n";
+int format(const std::vector<std::string>& args) {
+    bool inPlace = false;
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--in-place") {
+            inPlace = true;
+        } else if (args[i].starts_with("--")) {
+            return usage("format: unknown option '" + args[i] + "'");
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() != 1) return usage("format takes one file");
+    TInput input{files[0], files[0], {}};
+    if (!readInput(input)) return 1;
+    std::string formatted;
+    try {
+        formatted = formc::FormatDescription(input.Name, input.Text);
+    } catch (const framework::TDescriptionError& e) {
+        // Only a description that reads can be laid out again; its faults
+        // come first.
+        std::cerr << input.Path << ":" << e.Line() << ":" << e.Column() << ": error: " << e.Detail() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << input.Path << ": error: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    if (!inPlace) {
+        std::cout << formatted << std::flush;
+        return std::cout ? 0 : 1;
+    }
+    return writeIfChanged(input.Path, formatted) ? 0 : 1;
+}
+
+// The folder formc runs from: formc-preview is built and installed beside it.
+std::filesystem::path ownFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(".") : self.parent_path();
+}
+
+// Replaces formc with ARGV; returns only when that fails.
+int runInstead(std::vector<std::string> argv) {
+    std::vector<char*> raw;
+    raw.reserve(argv.size() + 1);
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(raw[0], raw.data());
+    std::cerr << "formc: cannot run " << argv[0] << ": " << std::strerror(errno) << "\n";
+    return 1;
+}
+
+// `preview` and `screenshot`: both are formc-preview's work.
+int preview(const std::vector<std::string>& args) {
+    const bool screenshot = args[0] == "screenshot";
+    bool windows = false;
+    std::string scale = "1";
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (!screenshot && args[i] == "--windows") {
+            windows = true;
+        } else if (screenshot && args[i] == "--scale") {
+            if (++i == args.size()) return usage("--scale needs a number");
+            char* end = nullptr;
+            const double value = std::strtod(args[i].c_str(), &end);
+            if (end == args[i].c_str() || *end != '\0' || !(value >= 0.5 && value <= 4.0))
+                return usage("--scale takes a number from 0.5 to 4, found '" + args[i] + "'");
+            scale = args[i];
+        } else if (args[i].starts_with("--")) {
+            return usage(args[0] + ": unknown option '" + args[i] + "'");
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() != (screenshot ? 2u : 1u))
+        return usage(screenshot ? "screenshot takes the description and the PNG to write" : "preview takes one file");
+    TInput input{files[0], files[0], {}};
+    if (!readInput(input)) return 1;  // said here, before any window or Wine starts
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(files[0], ec).string();
+
+    if (windows) {
+        const char* exe = std::getenv("FORMC_WINDOWS_PREVIEW");
+        const std::string preview = exe != nullptr ? exe : ZANTEREL_WINDOWS_PREVIEW;
+        if (!std::filesystem::exists(preview))
+            return std::cerr << "formc: " << preview
+                             << " is missing: build it with `cmake --preset windows-x86_64 && cmake --build "
+                                "build/windows-x86_64 --target formc-preview`, or name it in FORMC_WINDOWS_PREVIEW\n",
+                   1;
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') return std::cerr << "formc: preview --windows needs a display\n", 1;
+        std::string windowsPath = "Z:" + path;  // Wine's Z: drive is the Linux root
+        std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+        const std::filesystem::path prefix = std::filesystem::path(preview).parent_path() / "wine-prefix";
+        return runInstead({"/usr/bin/python3", ZANTEREL_WINE_SCRIPT, "run", "--arch", "x86_64", "--prefix",
+                           prefix.string(), "--display", display, "--", preview, windowsPath});
+    }
+    const std::string helper = (ownFolder() / "formc-preview").string();
+    if (screenshot) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("QT_SCALE_FACTOR", scale.c_str(), 1);
+        return runInstead({helper, "--screenshot", files[1], path});
+    }
+    return runInstead({helper, path});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return usage("no command given");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h") return std::cout << Usage << "\n" << Help << std::flush ? 0 : 1;
+    if (command == "--version") return std::cout << "formc " ZANTEREL_VERSION "\n" << std::flush ? 0 : 1;
+    if (command == "--check" || command == "--embed") return checkAndEmbed(args);
+    if (command == "format") return format(args);
+    if (command == "preview" || command == "screenshot") return preview(args);
+    return usage("unknown command '" + command + "'");
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/Errors.h"
 #include "framework/Properties.h"
 
 namespace framework {
@@ -56,6 +57,23 @@ struct TDescriptionLimits {
 // Reads Text into a tree. Raises TDescriptionError at the first fault.
 TDescription ReadDescription(std::string_view Source, std::string_view Text, const TDescriptionLimits& Limits = {});
 
+// The faults of one description, for tools that list them all: the readers
+// below record each fault here and go on at the next property or object.
+struct TDescriptionFaults {
+    std::size_t Limit = 50;  // at most this many are kept; the next one stops the reading
+    std::vector<TDescriptionError> Faults;
+    // The reading ended early: at the limit, or at a fault nothing after which
+    // can be read (an object cut short by the end of the text, say).
+    bool Stopped = false;
+};
+
+// Reads Text into a tree, recording each fault in Faults instead of raising
+// and going on at the next property or object. An object whose first line
+// could not be read is kept with an empty ClassName, so that what it holds
+// is not taken for its parent's; the loaders skip it.
+TDescription ReadDescription(std::string_view Source, std::string_view Text, TDescriptionFaults& Faults,
+                             const TDescriptionLimits& Limits = {});
+
 // Applies a description to a newly constructed form: checks the root's class
 // against Bindings.ClassName, sets the form's properties, creates the child
 // objects by class name with the form as owner and parent, sets theirs, then
@@ -67,6 +85,13 @@ void LoadDescription(TForm& AForm, const TFormBindingTable& Bindings, const TDes
 // form class: what LoadDescription checks, except the root's class and the
 // names bound by the form. Raises TDescriptionError.
 void CheckDescription(const TDescription& Description);
+
+// LoadDescription (with Bindings) or CheckDescription's loading into AForm
+// (without: handlers stay unbound, fields are not looked for), recording each
+// fault in Faults and going on with the next property or object. Does
+// nothing when Faults already says the reading stopped.
+void LoadDescription(TForm& AForm, const TFormBindingTable* Bindings, const TDescription& Description,
+                     TDescriptionFaults& Faults);
 
 // Every published property of a component and of the components it owns,
 // one per line, indented by ownership: the loaded tree as it stands.

@@ -133,6 +133,11 @@ void TLexer::advance() {
     ++pos_.Column;
 }
 
+void TLexer::SkipLine() {
+    while (!atEnd() && peek() != '\n' && peek() != '\r') ++offset_;
+    if (!atEnd()) advance();
+}
+
 void TLexer::skipSpaceAndComments() {
     while (!atEnd()) {
         const char c = peek();

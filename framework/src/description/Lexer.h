@@ -34,6 +34,10 @@ public:
 
     [[noreturn]] void Fail(TSourcePos Pos, const std::string& Message) const;
 
+    // Moves past the rest of the current line without reading it, so that
+    // reading can go on after a fault on that line.
+    void SkipLine();
+
 private:
     bool atEnd() const { return offset_ >= text_.size(); }
     char peek(std::size_t ahead = 0) const { return offset_ + ahead < text_.size() ? text_[offset_ + ahead] : '\0'; }

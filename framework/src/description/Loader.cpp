@@ -44,23 +44,38 @@ std::string suggestion(std::string_view wrong, const std::vector<std::string_vie
     return best.empty() ? std::string() : "; did you mean '" + std::string(best) + "'?";
 }
 
+// Thrown when the list of faults is full: the load ends there.
+struct TStop {};
+
 // A name from the description, as a message quotes it.
 std::string quoted(std::string_view name) { return "'" + ShortForMessage(name) + "'"; }
 
 class TLoader {
 public:
-    TLoader(TForm& form, const TFormBindingTable* bindings, const TDescription& description)
-        : form_(form), bindings_(bindings), source_(description.Source) {}
+    // With faults, each fault is recorded there and the load goes on with
+    // the next property or object; without, the first fault raises.
+    TLoader(TForm& form, const TFormBindingTable* bindings, const TDescription& description,
+            TDescriptionFaults* faults = nullptr)
+        : form_(form), bindings_(bindings), source_(description.Source), faults_(faults) {}
 
     void Load(const TObjectNode& root) {
+        if (root.ClassName.empty()) return;  // its first line was unreadable: already reported
         const std::string formClass = bindings_ ? std::string(bindings_->ClassName) : root.ClassName;
         const std::string where = "in " + ShortForMessage(root.Name) + " (" + ShortForMessage(formClass) + "): ";
-        if (bindings_ && root.ClassName != bindings_->ClassName)
-            fail(root.ClassPos, where + "expected the form class '" + formClass + "', found " + quoted(root.ClassName));
+        recovering([&] {
+            if (bindings_ && root.ClassName != bindings_->ClassName)
+                fail(root.ClassPos,
+                     where + "expected the form class '" + formClass + "', found " + quoted(root.ClassName));
+        });
         form_.SetName(root.Name);
         applyProperties(form_, root, where);
-        for (const TObjectNode& child : root.Children) createChild(child, ShortForMessage(root.Name));
-        if (bindings_) bindFields(root, where);
+        bool skipped = false;
+        for (const TObjectNode& child : root.Children) {
+            skipped = skipped || child.ClassName.empty();
+            recovering([&] { createChild(child, ShortForMessage(root.Name)); });
+        }
+        // An object skipped for a fault would be reported again as a missing field.
+        if (bindings_ && !skipped) bindFields(root, where);
     }
 
 private:
@@ -68,7 +83,24 @@ private:
         throw TDescriptionError(source_, pos.Line, pos.Column, message);
     }
 
+    // Runs one step of the load; with faults recorded, its fault is recorded
+    // and the load goes on.
+    template <class F>
+    void recovering(F&& step) {
+        if (faults_ == nullptr) return step();
+        try {
+            step();
+        } catch (const TDescriptionError& e) {
+            if (faults_->Faults.size() >= faults_->Limit) {
+                faults_->Stopped = true;
+                throw TStop{};
+            }
+            faults_->Faults.push_back(e);
+        }
+    }
+
     void createChild(const TObjectNode& node, const std::string& parentPath) {
+        if (node.ClassName.empty()) return;  // its first line was unreadable: already reported
         const std::string path = parentPath + "." + ShortForMessage(node.Name);
         const std::string where = "in " + path + " (" + ShortForMessage(node.ClassName) + "): ";
         const TComponentClass* cls = FindComponentClass(node.ClassName);
@@ -77,9 +109,11 @@ private:
                  where + "unknown class " + quoted(node.ClassName) + suggestion(node.ClassName, ComponentClassNames()));
         if (form_.FindComponent(node.Name) != nullptr || node.Name == form_.Name())
             fail(node.NamePos, where + "the name " + quoted(node.Name) + " is already taken");
-        if (!node.Children.empty())
-            fail(node.Children.front().NamePos, "in " + path + "." + ShortForMessage(node.Children.front().Name) +
-                                                    ": a " + node.ClassName + " cannot hold other objects");
+        recovering([&] {
+            if (!node.Children.empty())
+                fail(node.Children.front().NamePos, "in " + path + "." + ShortForMessage(node.Children.front().Name) +
+                                                        ": a " + node.ClassName + " cannot hold other objects");
+        });
 
         TComponent* component = cls->Create(&form_);  // owned by the form, freed with it on failure
         component->SetName(node.Name);
@@ -88,30 +122,33 @@ private:
     }
 
     void applyProperties(TComponent& target, const TObjectNode& node, const std::string& where) {
+        for (const TPropertyNode& prop : node.Properties) recovering([&] { applyProperty(target, node, prop, where); });
+    }
+
+    void applyProperty(TComponent& target, const TObjectNode& node, const TPropertyNode& prop,
+                       const std::string& where) {
         const TClassInfo& info = target.ClassInfo();
-        for (const TPropertyNode& prop : node.Properties) {
-            const TPropertyInfo* property = info.FindProperty(prop.Name);
-            if (property == nullptr) {
-                std::vector<std::string_view> names;
-                for (const TPropertyInfo* p : info.AllProperties()) names.push_back(p->Name);
-                fail(prop.NamePos, where + "unknown property " + quoted(prop.Name) + suggestion(prop.Name, names));
-            }
-            // Only known names get this far and the first repeat fails, so this
-            // scan is bounded by the size of the class's table, not of the text.
-            for (const TPropertyNode* earlier = node.Properties.data(); earlier != &prop; ++earlier)
-                if (earlier->Name == prop.Name)
-                    fail(prop.NamePos, where + "property " + quoted(prop.Name) + " is already set at line " +
-                                           std::to_string(earlier->NamePos.Line));
-            if (property->SetEvent) {
-                property->SetEvent(target, handlerFor(prop, where));
-                continue;
-            }
-            try {
-                property->Set(target, prop.Value);
-            } catch (const TValueError& e) {
-                fail(prop.ValuePos,
-                     where + "property " + quoted(prop.Name) + " (" + property->TypeName + "): " + e.what());
-            }
+        const TPropertyInfo* property = info.FindProperty(prop.Name);
+        if (property == nullptr) {
+            std::vector<std::string_view> names;
+            for (const TPropertyInfo* p : info.AllProperties()) names.push_back(p->Name);
+            fail(prop.NamePos, where + "unknown property " + quoted(prop.Name) + suggestion(prop.Name, names));
+        }
+        // Only known names get this far and a repeat fails (recorded faults
+        // are at most Limit), so this scan is bounded by the size of the
+        // class's table, not of the text.
+        for (const TPropertyNode* earlier = node.Properties.data(); earlier != &prop; ++earlier)
+            if (earlier->Name == prop.Name)
+                fail(prop.NamePos, where + "property " + quoted(prop.Name) + " is already set at line " +
+                                       std::to_string(earlier->NamePos.Line));
+        if (property->SetEvent) {
+            property->SetEvent(target, handlerFor(prop, where));
+            return;
+        }
+        try {
+            property->Set(target, prop.Value);
+        } catch (const TValueError& e) {
+            fail(prop.ValuePos, where + "property " + quoted(prop.Name) + " (" + property->TypeName + "): " + e.what());
         }
     }
 
@@ -133,25 +170,28 @@ private:
     }
 
     void bindFields(const TObjectNode& root, const std::string& where) {
-        for (const TFormBinding& binding : bindings_->Bindings) {
-            if (!binding.BindField) continue;
-            TComponent* component = form_.FindComponent(binding.Name);
-            if (component == nullptr)
-                fail(root.NamePos, where + "the field '" + binding.Name + "' has no object named '" + binding.Name +
-                                       "' in the description");
-            if (!binding.BindField(form_, component)) {
-                const auto child = std::find_if(root.Children.begin(), root.Children.end(),
-                                                [&](const TObjectNode& c) { return c.Name == binding.Name; });
-                fail(child != root.Children.end() ? child->ClassPos : root.NamePos,
-                     where + "the field '" + binding.Name + "' is a " + std::string(binding.FieldClass->Name) +
-                         ", but the object '" + binding.Name + "' is a " + std::string(component->ClassInfo().Name));
-            }
+        for (const TFormBinding& binding : bindings_->Bindings)
+            if (binding.BindField) recovering([&] { bindField(root, binding, where); });
+    }
+
+    void bindField(const TObjectNode& root, const TFormBinding& binding, const std::string& where) {
+        TComponent* component = form_.FindComponent(binding.Name);
+        if (component == nullptr)
+            fail(root.NamePos, where + "the field '" + binding.Name + "' has no object named '" + binding.Name +
+                                   "' in the description");
+        if (!binding.BindField(form_, component)) {
+            const auto child = std::find_if(root.Children.begin(), root.Children.end(),
+                                            [&](const TObjectNode& c) { return c.Name == binding.Name; });
+            fail(child != root.Children.end() ? child->ClassPos : root.NamePos,
+                 where + "the field '" + binding.Name + "' is a " + std::string(binding.FieldClass->Name) +
+                     ", but the object '" + binding.Name + "' is a " + std::string(component->ClassInfo().Name));
         }
     }
 
     TForm& form_;
     const TFormBindingTable* bindings_;
     std::string source_;
+    TDescriptionFaults* faults_;
 };
 
 }  // namespace
@@ -163,6 +203,15 @@ void LoadDescription(TForm& AForm, const TFormBindingTable& Bindings, const TDes
 void CheckDescription(const TDescription& Description) {
     TForm form(nullptr);
     TLoader(form, nullptr, Description).Load(Description.Root);
+}
+
+void LoadDescription(TForm& AForm, const TFormBindingTable* Bindings, const TDescription& Description,
+                     TDescriptionFaults& Faults) {
+    if (Faults.Stopped) return;
+    try {
+        TLoader(AForm, Bindings, Description, &Faults).Load(Description.Root);
+    } catch (const TStop&) {
+    }
 }
 
 }  // namespace framework

@@ -4,6 +4,8 @@
 //   object   := 'object' Name ':' Class { property | object } 'end'
 //   property := Name { '.' Name } '=' value      (the dotted name within MaxNameLength)
 //   value    := Integer | Float | String | Name | '[' [ Name { ',' Name } ] ']'
+#include <optional>
+
 #include "description/Lexer.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
@@ -16,14 +18,28 @@ using description::TLexer;
 using description::TToken;
 using description::TTokenKind;
 
+// Thrown, with the fault already recorded, to give up the statement being
+// read; Line is the last line reading skipped.
+struct TResync {
+    int Line;
+};
+// Thrown when the faults may not go on: the reading ends there.
+struct TStop {};
+
 class TParser {
 public:
-    TParser(std::string_view Source, std::string_view Text, const TDescriptionLimits& Limits)
-        : lexer_(Source, Text, Limits), limits_(Limits) {
-        token_ = lexer_.Next();
-    }
+    // With Faults, each fault is recorded there and reading goes on at the
+    // next property or object; without, the first fault raises.
+    TParser(std::string_view Source, std::string_view Text, const TDescriptionLimits& Limits,
+            TDescriptionFaults* Faults)
+        : lexer_(Source, Text, Limits), limits_(Limits), faults_(Faults) {}
 
     TObjectNode ParseRoot() {
+        try {
+            advance();
+        } catch (const TResync&) {
+            // the first token was unreadable; the one after it has been read
+        }
         if (token_.Kind == TTokenKind::EndOfText) fail("expected 'object', found an empty description");
         TObjectNode root = parseObject(1);
         if (token_.Kind != TTokenKind::EndOfText)
@@ -31,13 +47,86 @@ public:
         return root;
     }
 
+    // Records a fault that reading cannot go past, then stops.
+    [[noreturn]] void Stop(const TDescriptionError& Fault) {
+        record(Fault);
+        faults_->Stopped = true;
+        throw TStop{};
+    }
+
 private:
     [[noreturn]] void fail(const std::string& message) const { lexer_.Fail(token_.Pos, message); }
 
+    void record(const TDescriptionError& fault) {
+        if (faults_->Faults.size() >= faults_->Limit) {
+            faults_->Stopped = true;
+            throw TStop{};
+        }
+        faults_->Faults.push_back(fault);
+    }
+
+    // Reads the next token into token_. A fault in the text raises, or, when
+    // faults are recorded, skips the rest of its line and raises TResync once
+    // token_ holds the first token after it.
+    void advance() {
+        if (faults_ == nullptr) {
+            token_ = lexer_.Next();
+            return;
+        }
+        int skipped = 0;
+        for (;;) {
+            try {
+                token_ = lexer_.Next();
+                break;
+            } catch (const TDescriptionError& e) {
+                record(e);
+                skipped = e.Line();
+                lexer_.SkipLine();
+            }
+        }
+        if (skipped > 0) throw TResync{skipped};
+    }
+
     TToken take() {
         TToken t = std::move(token_);
-        token_ = lexer_.Next();
+        advance();
         return t;
+    }
+
+    // After a fault on line `line`: moves on to the first name on a later
+    // line, where the next property or object may start.
+    void resync(int line) {
+        for (;;) {
+            try {
+                while (token_.Kind != TTokenKind::EndOfText &&
+                       (token_.Kind != TTokenKind::Identifier || token_.Pos.Line <= line))
+                    advance();
+                return;
+            } catch (const TResync& r) {
+                line = r.Line;
+            }
+        }
+    }
+
+    // Runs one statement; with faults recorded, a fault in it is recorded and
+    // reading goes on after it. Returns false when it failed.
+    template <class F>
+    bool recovering(F&& statement) {
+        if (faults_ == nullptr) {
+            statement();
+            return true;
+        }
+        try {
+            statement();
+            return true;
+        } catch (const TDescriptionError& e) {
+            if (token_.Kind == TTokenKind::EndOfText) Stop(e);  // nothing is left to go on with
+            record(e);
+            resync(e.Line());
+        } catch (const TResync& r) {
+            resync(r.Line);
+        }
+        return false;
     }
 
     bool isSymbol(char c) const { return token_.Kind == TTokenKind::Symbol && token_.Text[0] == c; }
@@ -57,29 +146,41 @@ private:
 
     TObjectNode parseObject(int depth) {
         if (!isWord("object")) fail("expected 'object', found " + DescribeToken(token_));
-        if (depth > limits_.MaxDepth) fail("objects nested more than " + std::to_string(limits_.MaxDepth) + " deep");
-        take();
+        if (depth > limits_.MaxDepth) {
+            try {
+                fail("objects nested more than " + std::to_string(limits_.MaxDepth) + " deep");
+            } catch (const TDescriptionError& e) {
+                if (faults_ == nullptr) throw;
+                Stop(e);  // what lies deeper is hostile, not a slip to read past
+            }
+        }
         TObjectNode node;
-        TToken name = expectName("the object's name");
-        node.Name = std::move(name.Text);
-        node.NamePos = name.Pos;
-        expectSymbol(':', "between the object's name and its class");
-        TToken cls = expectName("the object's class");
-        node.ClassName = std::move(cls.Text);
-        node.ClassPos = cls.Pos;
+        const bool whole = recovering([&] {
+            take();
+            TToken name = expectName("the object's name");
+            node.Name = std::move(name.Text);
+            node.NamePos = name.Pos;
+            expectSymbol(':', "between the object's name and its class");
+            TToken cls = expectName("the object's class");
+            node.ClassName = std::move(cls.Text);
+            node.ClassPos = cls.Pos;
+        });
+        if (!whole) node.ClassName.clear();  // its properties are read, and skipped with it
 
         for (;;) {
             if (isWord("end")) {
-                take();
+                recovering([&] { take(); });
                 return node;
             }
             if (isWord("object")) {
-                node.Children.push_back(parseObject(depth + 1));
+                recovering([&] { node.Children.push_back(parseObject(depth + 1)); });
             } else if (token_.Kind == TTokenKind::Identifier) {
-                node.Properties.push_back(parseProperty());
+                recovering([&] { node.Properties.push_back(parseProperty()); });
             } else {
-                fail("expected a property, 'object' or 'end' in " + ShortForMessage(node.Name) + ", found " +
-                     DescribeToken(token_));
+                recovering([&] {
+                    fail("expected a property, 'object' or 'end' in " + ShortForMessage(node.Name) + ", found " +
+                         DescribeToken(token_));
+                });
             }
         }
     }
@@ -152,14 +253,32 @@ private:
 
     TLexer lexer_;
     TDescriptionLimits limits_;
+    TDescriptionFaults* faults_;
     TToken token_;
 };
 
 }  // namespace
 
 TDescription ReadDescription(std::string_view Source, std::string_view Text, const TDescriptionLimits& Limits) {
-    TParser parser(Source, Text, Limits);
+    TParser parser(Source, Text, Limits, nullptr);
     return TDescription{std::string(Source), parser.ParseRoot()};
+}
+
+TDescription ReadDescription(std::string_view Source, std::string_view Text, TDescriptionFaults& Faults,
+                             const TDescriptionLimits& Limits) {
+    TDescription description{std::string(Source), {}};
+    std::optional<TParser> parser;
+    try {
+        parser.emplace(Source, Text, Limits, &Faults);
+        description.Root = parser->ParseRoot();
+    } catch (const TDescriptionError& e) {
+        // A fault no statement could be read past: in the first or the last
+        // line, or a text too large to read at all.
+        if (Faults.Faults.size() < Faults.Limit) Faults.Faults.push_back(e);
+        Faults.Stopped = true;
+    } catch (const TStop&) {
+    }
+    return description;
 }
 
 }  // namespace framework

@@ -9,7 +9,7 @@ under 32-bit Wine, and since this machine's kernel cannot run 32-bit x86 code,
 kernel's binfmt_misc.
 
     wine.py prepare --arch ARCH --prefix DIR
-    wine.py run --arch ARCH --prefix DIR [--xvfb] [--timeout S] -- EXE [ARG...]
+    wine.py run --arch ARCH --prefix DIR [--xvfb | --display D] [--timeout S] -- EXE [ARG...]
 
 `run` exits with the program's exit status, or 77 when this machine cannot
 run the architecture (CTest reports that as skipped).
@@ -209,7 +209,7 @@ def command_run(args):
         from xsession import Session  # noqa: E402  (python3-xlib, needed only here)
         session = Session()
     try:
-        process = wine.start(args.program, session.name if session else None, stdout=subprocess.PIPE)
+        process = wine.start(args.program, session.name if session else args.display, stdout=subprocess.PIPE)
         # Windows programs end their lines with "\r\n"; whoever reads this
         # output (CTest's test discovery) expects "\n".
         for line in process.stdout:
@@ -234,6 +234,7 @@ def main():
         p.add_argument("--prefix", required=True)
         if name == "run":
             p.add_argument("--xvfb", action="store_true", help="on a private X server")
+            p.add_argument("--display", help="on this X display (formc preview --windows: the person's)")
             p.add_argument("--timeout", type=float, default=None)
             p.add_argument("program", nargs=argparse.REMAINDER)
     args = parser.parse_args()

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// formc-preview on Qt: a QTimer for the clock, QWidget::grab for the picture.
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include "PreviewToolkit.h"
+#include "framework/Form.h"
+
+namespace formc {
+
+void StartClock(int Milliseconds, std::function<void()> Tick) {
+    auto* timer = new QTimer(QApplication::instance());  // freed with the application
+    QObject::connect(timer, &QTimer::timeout, timer, [tick = std::move(Tick)] { tick(); });
+    timer->start(Milliseconds);
+}
+
+bool SaveClientArea(const framework::TForm& AForm, const std::string& Path, std::string& Error) {
+    // A screenshot is taken of the one form shown; its top-level widget is
+    // the client area.
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (AForm.Visible() && w->isVisible()) window = w;
+    if (window == nullptr) {
+        Error = "the form's window is not shown";
+        return false;
+    }
+    const QPixmap picture = window->grab();
+    if (picture.isNull() || !picture.save(QString::fromStdString(Path), "PNG")) {
+        Error = "cannot write the PNG";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace formc

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// What formc-preview needs of the toolkit beyond the framework's seam: a
+// clock to look at the file with, and (on Qt) a picture of the window. One
+// file per backend implements it: PreviewQt.cpp, PreviewWin32.cpp.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace framework {
+class TForm;
+}
+
+namespace formc {
+
+// Calls Tick every Milliseconds on the event loop's thread, from the loop,
+// for as long as the program runs. Tick must not raise.
+void StartClock(int Milliseconds, std::function<void()> Tick);
+
+// Writes the client area of AForm's shown window as a PNG at Path, in device
+// pixels; on failure returns false and says why in Error.
+bool SaveClientArea(const framework::TForm& AForm, const std::string& Path, std::string& Error);
+
+}  // namespace formc
