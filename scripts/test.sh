@@ -47,33 +47,53 @@ fi || {
 locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
 stop_if_dry_run
 
-passed=0 failed=0 skipped=0
-declare -a failures=()
-# Every ctest run's per-test lines, for the slowest three at the end.
-timings=$(mktemp)
-trap 'rm -f "$timings"' EXIT
+# What each step and ctest run counted goes to files, so that steps run side
+# by side (in_parallel) count as the others do.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+counts=$work/counts      # "PASSED FAILED SKIPPED" a line
+failures=$work/failures  # what failed, a line each
+timings=$work/timings    # every ctest run's per-test times, for the slowest three
+touch "$counts" "$failures" "$timings"
 
-# run_ctest NAME PRESET-BUILD-DIR [ctest args...]: runs ctest, adds up its counts.
+# run_ctest NAME BUILD-DIR [ctest args...]: runs ctest, adds up its counts.
 run_ctest() {
   local name=$1 dir=$2
   shift 2
   local log start=$SECONDS
-  log=$(mktemp)
+  log=$(mktemp -p "$work")
   ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"
   echo "--- $name: tests took $((SECONDS - start)) s"
   sed -nE "s/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec\$/\2 \1 ($name)/p" "$log" >>"$timings"
-  local line p t s
+  local line t f s
   line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
   if [ -z "$line" ]; then
-    failed=$((failed + 1)); failures+=("$name: ctest ran no test or did not finish")
+    echo "0 1 0" >>"$counts"; echo "$name: ctest ran no test or did not finish" >>"$failures"
   else
     t=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
     f=$(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$line")
     s=$(grep -cE '\*\*\*Skipped|Not Run.*Disabled' "$log" || true)
-    passed=$((passed + t - f - s)); failed=$((failed + f)); skipped=$((skipped + s))
-    [ "$f" -eq 0 ] || failures+=("$name: $f failed")
+    echo "$((t - f - s)) $f $s" >>"$counts"
+    [ "$f" -eq 0 ] || echo "$name: $f failed" >>"$failures"
   fi
   rm -f "$log"
+}
+
+# in_parallel COMMAND...: runs each command (a string: a step or a run_ctest)
+# at once, each into a log of its own; shows the logs in order as they end.
+# For work that leaves the other core mostly idle: a test run under Wine
+# waits on Wine and X much of the time, a fuzzer uses one core.
+in_parallel() {
+  local logs=() pids=() command i
+  for command in "$@"; do
+    logs+=("$(mktemp -p "$work")")
+    (eval "$command") >"${logs[-1]}" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}"
+    cat "${logs[$i]}"
+  done
 }
 
 # step NAME COMMAND...: a build or check that counts as one test.
@@ -84,7 +104,7 @@ step() {
   local start=$SECONDS status=0
   "$@" || status=$?
   echo "--- $name took $((SECONDS - start)) s"
-  if [ "$status" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); failures+=("$name"); return 1; fi
+  if [ "$status" -eq 0 ]; then echo "1 0 0" >>"$counts"; else echo "0 1 0" >>"$counts"; echo "$name" >>"$failures"; return 1; fi
 }
 
 build() {  # build PRESET [TARGET...]
@@ -98,17 +118,22 @@ build() {  # build PRESET [TARGET...]
 # finish: the failures, the slowest tests, the counts; the exit status.
 finish() {
   echo
-  for f in "${failures[@]}"; do echo "FAILED: $f"; done
+  sed 's/^/FAILED: /' "$failures"
   if [ -s "$timings" ]; then
-    echo "slowest tests: $(sort -rn "$timings" | head -n3 | awk '{ printf "%s%s %s %.0f s", (NR > 1 ? ", " : ""), $2, $3, $1 }')"
+    echo "slowest tests: $(sort -rn "$timings" | head -n3 | awk '{ t = $1; $1 = ""; printf "%s%s %.0f s", (NR > 1 ? ", " : ""), substr($0, 2), t }')"
   fi
   echo "whole run: $((SECONDS / 60)) min $((SECONDS % 60)) s"
+  local passed failed skipped
+  read -r passed failed skipped < <(awk '{ p += $1; f += $2; s += $3 } END { print p + 0, f + 0, s + 0 }' "$counts")
   echo "tests: $passed passed, $failed failed, $skipped skipped"
   [ "$failed" -eq 0 ]
 }
 
 if [ "$quick" = 1 ]; then
-  if step "build linux" build linux; then run_ctest linux build/linux -L 'unit|e2e'; fi
+  if step "build linux" build linux; then
+    run_ctest "linux unit" build/linux -L unit -j2
+    run_ctest "linux e2e" build/linux -L e2e -LE unit
+  fi
   if [ "$windows" = 1 ]; then
     if step "build windows-x86_64 (unit tests)" build windows-x86_64 core_tests win32_tests; then
       run_ctest windows-x86_64 build/windows-x86_64 -L unit
@@ -124,16 +149,29 @@ if [ "$quick" = 1 ]; then
   exit
 fi
 
-if step "build linux" build linux; then run_ctest linux build/linux; fi
-if step "build linux-asan" build linux-asan; then run_ctest linux-asan build/linux-asan; fi
-step fuzz scripts/fuzz.sh
-if step "build windows-x86_64" build windows-x86_64; then run_ctest windows-x86_64 build/windows-x86_64; fi
-if step "build windows-i686" build windows-i686; then run_ctest windows-i686 build/windows-i686; fi
+# The unit tests two at a time (no display, no shared state); the rest, which
+# start X servers, windows and Wine, one at a time.
+if step "build linux" build linux; then
+  run_ctest "linux unit" build/linux -L unit -j2
+  run_ctest linux build/linux -LE unit
+fi
+if step "build linux-asan" build linux-asan; then
+  run_ctest "linux-asan unit" build/linux-asan -L unit -j2
+  run_ctest linux-asan build/linux-asan -LE unit
+fi
+# Both Windows builds first, then their tests side by side: each build has
+# its own Wine prefix and server, and the x86-64 tests mostly wait on Wine
+# while the emulated i686 ones keep a core busy.
+wine_runs=()
+if step "build windows-x86_64" build windows-x86_64; then wine_runs+=("run_ctest windows-x86_64 build/windows-x86_64"); fi
+if step "build windows-i686" build windows-i686; then wine_runs+=("run_ctest windows-i686 build/windows-i686"); fi
+[ ${#wine_runs[@]} -eq 0 ] || in_parallel "${wine_runs[@]}"
 # The Linux and i686 releases built once more, in another folder, without ccache,
 # and compared byte for byte with the builds above (docs/install.md, "Checking a
 # release").
 step reproducible /usr/bin/python3 tests/package/test_reproducible.py --out build/reproducible --reuse build
-# Last: it reads the compile commands of the Linux and the x86-64 builds.
-step lint scripts/lint.sh
+# Last, side by side: the fuzzer's two bounded runs use one core; lint reads
+# the compile commands of the Linux and the x86-64 builds.
+in_parallel "step fuzz scripts/fuzz.sh" "step lint scripts/lint.sh"
 
 finish

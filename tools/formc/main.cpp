@@ -278,7 +278,11 @@ int preview(const std::vector<std::string>& args) {
         if (display == nullptr || *display == '\0') return std::cerr << "formc: preview --windows needs a display\n", 1;
         std::string windowsPath = "Z:" + path;  // Wine's Z: drive is the Linux root
         std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
-        const std::filesystem::path prefix = std::filesystem::path(preview).parent_path() / "wine-prefix";
+        // A prefix of its own beside the preview, unless one is named (the tests reuse their build's).
+        const char* named = std::getenv("FORMC_WINE_PREFIX");
+        const std::filesystem::path prefix = named != nullptr && *named != '\0'
+                                                 ? std::filesystem::path(named)
+                                                 : std::filesystem::path(preview).parent_path() / "wine-prefix";
         return runInstead({"/usr/bin/python3", ZANTEREL_WINE_SCRIPT, "run", "--arch", "x86_64", "--prefix",
                            prefix.string(), "--display", display, "--", preview, windowsPath});
     }
