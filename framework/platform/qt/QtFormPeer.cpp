@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include <QCloseEvent>
 #include <QtGui/qguiapplication_platform.h>
-#include <QtMath>
+#include <xcb/xcb.h>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <xcb/xcb.h>
+#include <QtMath>
 
 #include "FaultInjection.h"
 #include "QtCanvas.h"
@@ -81,11 +81,11 @@ std::vector<std::uint32_t> property(xcb_connection_t* Connection, xcb_window_t W
 
 // The frame an X11 window manager puts round a top-level window of the
 // common kind (left, right, top, bottom in device pixels), asked with
-// _NET_REQUEST_FRAME_EXTENTS for a window of that kind made for the
-// question, never mapped: a form's own window, once made, takes its place
-// from Qt with its frame already counted in; none elsewhere (no window
-// manager, one that does not answer, Wayland). A window manager answers at
-// once: it is given a quarter of a second.
+// _NET_REQUEST_FRAME_EXTENTS for a plain window made for the question and
+// never mapped: asking for the form's own would make its native window
+// early, and Qt then no longer places that window by its frame's corner.
+// None elsewhere (no window manager, one that does not answer, Wayland). A
+// window manager answers at once: it is given a quarter of a second.
 QMargins announcedFrame() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr) return {};
@@ -253,8 +253,8 @@ TSize TQtFormPeer::WindowSize() const {
         // logical units. Once it is framed, the widget compares.
         const qreal scale = widget_->devicePixelRatioF();
         const QMargins frame = announcedFrame();
-        size = widget_->size() + QSize(qCeil((frame.left() + frame.right()) / scale),
-                                       qCeil((frame.top() + frame.bottom()) / scale));
+        size = widget_->size() +
+               QSize(qCeil((frame.left() + frame.right()) / scale), qCeil((frame.top() + frame.bottom()) / scale));
         widget_->ExpectFrame(size);
     }
     return {size.width(), size.height()};
