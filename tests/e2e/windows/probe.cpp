@@ -8,8 +8,8 @@
 //                              monitor of DPI: the new DPI and a suggested
 //                              rectangle for the same logical client size
 //   probe accessible TITLE     what a screen reader asks through MSAA
-//                              (AccessibleObjectFromWindow) of the window
-//                              and of the memo: role, name and value
+//                              (AccessibleObjectFromWindow) of the window's
+//                              client area and of the memo: role, name, value
 //
 // Prints key=value lines; exits 1 with a message when the window is missing.
 #include <windows.h>
@@ -125,10 +125,13 @@ int dpiChange(HWND window, UINT dpi) {
 // strings as UTF-8; "-" for a string the object does not give).
 bool printAccessible(const char* key, HWND window, LONG part) {
     IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(part), IID_IAccessible,
-                                          reinterpret_cast<void**>(&object))) ||
-        object == nullptr)
+    // __uuidof: the IID_IAccessible of MinGW-w64's import library is not IAccessible's.
+    const HRESULT found = AccessibleObjectFromWindow(window, static_cast<DWORD>(part), __uuidof(IAccessible),
+                                                     reinterpret_cast<void**>(&object));
+    if (FAILED(found) || object == nullptr) {
+        std::printf("%s_error=0x%08lx\n", key, static_cast<unsigned long>(found));
         return false;
+    }
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
@@ -154,11 +157,12 @@ int accessible(HWND window) {
     CoInitialize(nullptr);
     const HWND edit = findEdit(window);
     if (edit == nullptr) return fail("the window holds no edit control");
-    if (!printAccessible("window", window, OBJID_WINDOW) || !printAccessible("form", window, OBJID_CLIENT) ||
-        !printAccessible("memo", edit, OBJID_CLIENT))
-        return fail("AccessibleObjectFromWindow answered no object");
+    // The window's own object (OBJID_WINDOW) is left out: Wine answers no
+    // role and no name for it.
+    bool answered = printAccessible("form", window, OBJID_CLIENT);
+    answered = printAccessible("memo", edit, OBJID_CLIENT) && answered;
     CoUninitialize();
-    return 0;
+    return answered ? 0 : fail("AccessibleObjectFromWindow answered no object for some part");
 }
 
 }  // namespace

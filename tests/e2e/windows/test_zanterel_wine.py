@@ -22,9 +22,9 @@ CHECK is one of:
   wm         under a window manager (openbox): the frame at the designed
              place around the client area at its size, "typed" reaching the
              memo without a click, the program's icon in the title bar, what
-             MSAA (AccessibleObjectFromWindow) answers for the window and the
-             memo, and the window manager's close ending the program with
-             status 0
+             MSAA (AccessibleObjectFromWindow) answers for the form's client
+             area and the memo, and the window manager's close ending the
+             program with status 0
 
 Wine shows no frame of its own here (there is no window manager, but in the
 wm check), so the X window of the form is its client area. probe.exe reads the window through
@@ -237,9 +237,21 @@ def check_small_screen(args, session, wine):
 def check_under_window_manager(args, session, wine):
     run = Run(args, session, wine)
     frame, extents = session.frame(run.window)
-    print(f"ok: the window is framed, frame extents (left, right, top, bottom) {extents}", flush=True)
-    expect("frame's top-left", frame[:2], PLACE)
-    expect("client area's size", session.geometry(run.window)[2:], CLIENT)
+    print(f"ok: the window manager framed the window at {frame}, frame extents (left, right, top, bottom) "
+          f"{extents}", flush=True)
+    # Wine lays the window out with Windows' own frame metrics and has the
+    # window manager draw its own, thinner, frame round the client area: the
+    # window stands where Windows programs see it, and the drawn frame
+    # starts between that corner and the client area.
+    seen = run.probe("info", TITLE)
+    expect("window's top-left (GetWindowRect)", seen["window"][:2], PLACE)
+    expect("client area's size", (seen["client"][2:], session.geometry(run.window)[2:]), (CLIENT, CLIENT))
+    client = seen["client"][:2]
+    if not all(PLACE[i] <= frame[i] <= client[i] for i in (0, 1)):
+        raise Failure(f"the window manager's frame starts at {frame[:2]}, not between the window's corner {PLACE} "
+                      f"and its client area's {client}")
+    print(f"ok: the window manager's frame starts at {frame[:2]}, between the window's corner and its client area's "
+          f"{client}", flush=True)
     # No click: the memo has the keyboard focus as soon as the window has.
     run.type("typed")
     run.copy_all("'typed' without a click, Ctrl+A, Ctrl+C", lambda text: text == "typed")
@@ -249,9 +261,9 @@ def check_under_window_manager(args, session, wine):
     except Exception as e:
         raise Failure(str(e))
     seen = run.probe("accessible", TITLE)
-    # What a screen reader reads: the window by its title, its client area
-    # and the memo (ROLE_SYSTEM_WINDOW, _CLIENT, _TEXT) with the memo's text.
-    expect("MSAA's window (role, name)", (seen["window_role"], seen["window_name"]), ((9,), TITLE))
+    # What a screen reader reads: the form's client area by the window's
+    # title (ROLE_SYSTEM_CLIENT), the memo as a text (ROLE_SYSTEM_TEXT)
+    # holding what was typed.
     expect("MSAA's client area of the form (role, name)", (seen["form_role"], seen["form_name"]), ((10,), TITLE))
     expect("MSAA's memo (role, value)", (seen["memo_role"], seen["memo_value"]), ((42,), "typed"))
     session.close_from_window_manager(run.window)
