@@ -26,7 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from test_accessibility import memo_of, pump, turn_screen_reader_on, wait_frame, wait_text  # noqa: E402
 from test_zanterel import MEMO, TITLE, Failure, expect_equal  # noqa: E402
-from xsession import Image, Program, Session, SessionError, require_tools, wait_for  # noqa: E402
+from xsession import Image, Program, Session, SessionError, client_env, require_tools, wait_for  # noqa: E402
 
 SIZE = (368, 180)  # the client area, logical units
 # Where the close button of Qt's title bar lies from the client area's
@@ -59,9 +59,7 @@ class Weston:
 
     def env(self):
         """The environment of a native Wayland client of this compositor."""
-        env = {k: v for k, v in os.environ.items() if k != "DISPLAY" and not k.startswith("QT_")}
-        env.update(XDG_RUNTIME_DIR=self.dir, WAYLAND_DISPLAY="wayland-test", QT_QPA_PLATFORM="wayland")
-        return env
+        return client_env(XDG_RUNTIME_DIR=self.dir, WAYLAND_DISPLAY="wayland-test", QT_QPA_PLATFORM="wayland")
 
     def start(self, argv):
         return Program(argv, self.env())

@@ -136,6 +136,18 @@ class Program:
             self.process.wait()
 
 
+def client_env(**display):
+    """The environment of a program under test: no display, scaling or
+    platform choice inherited from the caller, then display's variables."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY") and not k.startswith("QT_")}
+    # A sanitizer build reports leaks in system libraries that are not ours.
+    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
+    env.update(display)
+    return env
+
+
 class Session:
     """An Xvfb server of its own on a free display number; with
     window_manager=True, openbox manages its windows."""
@@ -210,18 +222,8 @@ class Session:
             self.server.wait()
 
     def env(self, **extra):
-        """The environment of a client on this display: X11 only, no scaling
-        or platform choice inherited from the caller, plus extra."""
-        env = {k: v for k, v in os.environ.items()
-               if k != "WAYLAND_DISPLAY" and not k.startswith("QT_")}
-        env["DISPLAY"] = self.name
-        env["QT_QPA_PLATFORM"] = "xcb"
-        env["XDG_RUNTIME_DIR"] = self.runtime_dir
-        # A sanitizer build reports leaks in system libraries that are not ours.
-        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-        env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
-        env.update(extra)
-        return env
+        """The environment of a client on this display: X11 only, plus extra."""
+        return client_env(DISPLAY=self.name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime_dir, **extra)
 
     def start(self, argv, **extra_env):
         program = Program(argv, self.env(**extra_env))
