@@ -87,9 +87,10 @@ std::vector<std::uint32_t> property(xcb_connection_t* Connection, xcb_window_t W
 // None elsewhere (no window manager, one that does not answer, Wayland). A
 // window manager answers at once: it is given a quarter of a second.
 QMargins announcedFrame() {
+    // Qt's offscreen platform answers as X11 too, without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) return {};
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return {};
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const std::vector<std::uint32_t> supported =
