@@ -223,7 +223,8 @@ class Session:
 
     def env(self, **extra):
         """The environment of a client on this display: X11 only, plus extra."""
-        return client_env(DISPLAY=self.name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime_dir, **extra)
+        return client_env(**{"DISPLAY": self.name, "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": self.runtime_dir,
+                             **extra})
 
     def start(self, argv, **extra_env):
         program = Program(argv, self.env(**extra_env))
