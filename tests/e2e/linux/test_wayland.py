@@ -33,7 +33,7 @@ SIZE = (368, 180)  # the client area, logical units
 # top-right corner (Qt's default decorations, at scale 1).
 CLOSE_BUTTON = (-14, -16)
 # Without one, weston starts an on-screen keyboard for every text field.
-CONFIG = "[core]\nidle-time=0\n[input-method]\npath=/bin/true\n"
+CONFIG = "[core]\nidle-time=0\n[input-method]\npath=\n"
 
 
 class Weston:
@@ -147,6 +147,14 @@ def on_headless_weston(executable, out_dir):
         weston.close()
 
 
+def wait_for_exit(program, seconds):
+    try:
+        program.wait_exit(seconds)
+        return True
+    except SessionError:
+        return False
+
+
 def on_weston_in_xvfb(executable):
     with Session(1024, 768) as session:
         weston = Weston("x11-backend.so", session)
@@ -159,8 +167,13 @@ def on_weston_in_xvfb(executable):
             session.run_tool("xdotool", "type", "--delay", "60", "typed")
             memo = memo_of(wait_frame(TITLE, program))
             wait_text(memo, "typed", "'typed' with keys weston handed on, read through AT-SPI")
-            session.click(x + w + CLOSE_BUTTON[0], y + CLOSE_BUTTON[1])
-            expect_equal("exit status after a click on the title bar's close button", program.wait_exit(30), 0)
+            # A click that lands while Qt still lays out its title bar is
+            # lost: the button is clicked again until the program ends.
+            for _ in range(3):
+                session.click(x + w + CLOSE_BUTTON[0], y + CLOSE_BUTTON[1])
+                if wait_for_exit(program, 10):
+                    break
+            expect_equal("exit status after a click on the title bar's close button", program.wait_exit(10), 0)
         except (Failure, SessionError):
             if program is not None:
                 print(f"--- output of {executable}:\n{program.output()}", file=sys.stderr)
