@@ -50,6 +50,9 @@ else()
   # dpkg-shlibdeps (dpkg-dev) reads the libraries the executable links against and
   # names the Debian packages, with minimum versions, that provide them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Qt's Wayland platform comes in a package of its own: without it, on a Wayland
+  # desktop the program runs through XWayland or, where there is none, does not start.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
   set(CPACK_DEBIAN_PACKAGE_SECTION x11)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   string(REGEX REPLACE "^https?://([^/]+).*" "\\1" zanterel_domain "${ZANTEREL_HOMEPAGE}")

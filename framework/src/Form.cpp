@@ -70,9 +70,9 @@ void TForm::Show() {
         if (Position == TFormPosition::Designed) {
             // The window stands where the form was designed, unless part of it
             // would be out of reach on the screens this computer has.
-            const TSize size = peer->WindowSize();
-            const TRect place = ReachableWindowRect({Left, Top, size.Width, size.Height}, platform.WorkAreas());
-            if (place.Left != Left || place.Top != Top) peer->MoveTo(place.Left, place.Top);
+            placedLeft_ = Left;
+            placedTop_ = Top;
+            placeInReach(*peer);
         }
         peer->SetCaption(caption_);
         auto canvas = std::make_unique<TCanvas>(peer->CreateCanvas());
@@ -102,6 +102,22 @@ void TForm::Close() {
 }
 
 void TForm::PeerCloseRequested() { Close(); }
+
+void TForm::PeerFrameChanged() {
+    // A window manager may frame the window otherwise than it said it would,
+    // or say nothing before it maps the window: the frame it got decides.
+    if (peer_ && Position == TFormPosition::Designed) placeInReach(*peer_);
+}
+
+void TForm::placeInReach(TFormPeer& APeer) {
+    const TSize size = APeer.WindowSize();
+    const TRect place =
+        ReachableWindowRect({placedLeft_, placedTop_, size.Width, size.Height}, host_->Platform().WorkAreas());
+    if (place.Left == placedLeft_ && place.Top == placedTop_) return;
+    APeer.MoveTo(place.Left, place.Top);
+    placedLeft_ = place.Left;
+    placedTop_ = place.Top;
+}
 
 void TForm::PeerScaleChanged() {
     for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->UpdatePeerBounds();

@@ -116,11 +116,11 @@ def deb_contents(args):
 
     fields = {}
     for field in ("Package", "Version", "Architecture", "Maintainer", "Section", "Priority",
-                  "Homepage", "Description", "Depends"):
+                  "Homepage", "Description", "Depends", "Recommends"):
         fields[field] = run("dpkg-deb", "-f", deb, field).strip()
     arch = run("dpkg", "--print-architecture").strip()
     for field, value in (("Package", args.name), ("Version", args.version),
-                         ("Architecture", arch), ("Homepage", args.homepage)):
+                         ("Architecture", arch), ("Homepage", args.homepage), ("Recommends", "qt6-wayland")):
         if fields[field] != value:
             problems.append(f"control field {field}: expected {value!r}, got {fields[field]!r}")
     if not re.fullmatch(r"[^<>]+ <[^@<>\s]+@[^@<>\s]+>", fields["Maintainer"]):

@@ -89,6 +89,19 @@ TEST(FormPlacement, AFormShownPastTheScreenIsMovedIntoIt) {
     EXPECT_EQ(placed.form.Left, 750);
 }
 
+// A window manager that frames the window only when it maps it: the frame it
+// got puts the window out of reach once more, and it moves again, once.
+TEST(FormPlacement, AFrameLargerThanAnnouncedMovesTheWindowAgain) {
+    TPlacedForm placed(TFormPosition::Designed);
+    auto& peer = static_cast<test::TTestFormPeer&>(*placed.form.Peer());
+    peer.Frame = {26, 49};
+    placed.form.PeerFrameChanged();
+    EXPECT_EQ(*peer.Place, std::pair(1024 - 394, 360));
+    peer.Place.reset();
+    placed.form.PeerFrameChanged();
+    EXPECT_FALSE(peer.Place.has_value());
+}
+
 TEST(FormPlacement, ACentredFormIsLeftToItsPlatform) {
     TPlacedForm placed(TFormPosition::ScreenCenter);
     EXPECT_FALSE(placed.peer().Place.has_value());

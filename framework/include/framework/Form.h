@@ -160,6 +160,10 @@ public:
     void PeerCloseRequested();
     // Called by the peer when the window's DPI changed: re-lays the controls.
     void PeerScaleChanged();
+    // Called by the peer when the window's frame is known or changed size
+    // after it was placed: a designed form's window that the frame now puts
+    // out of reach is moved once more, as little as it needs.
+    void PeerFrameChanged();
 
     // Applies the description named after the form's class to this newly
     // constructed form, then fires OnCreate. NewForm calls it.
@@ -170,12 +174,16 @@ protected:
 
 private:
     void applyTabOrder();
+    void placeInReach(TFormPeer& APeer);
 
     TFormHost* host_;
     std::string caption_;
     std::unique_ptr<TFormPeer> peer_;
     std::unique_ptr<TCanvas> canvas_;
     bool visible_ = false;
+    // Where the window's top-left corner, frame included, was put last.
+    int placedLeft_ = 0;
+    int placedTop_ = 0;
 };
 
 // Constructs a form of class F owned by AOwner and hosted by AHost, applies

@@ -1,13 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "QtFormPeer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QtMath>
 
 #include "FaultInjection.h"
 #include "QtCanvas.h"
@@ -45,6 +56,75 @@ protected:
 private:
     QPointer<TQtFormWidget> widget_;
 };
+
+// An xcb reply, freed with free() as xcb asks.
+template <class T>
+using TXcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t internAtom(xcb_connection_t* Connection, const char* Name) {
+    const TXcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, std::strlen(Name), Name), nullptr),
+        &std::free);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// The CARDINAL or ATOM values of a window's property; none when it has none.
+std::vector<std::uint32_t> property(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Name,
+                                    xcb_atom_t Type) {
+    const TXcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, Window, Name, Type, 0, 1024), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// The frame an X11 window manager puts round a top-level window of the
+// common kind (left, right, top, bottom in device pixels), asked with
+// _NET_REQUEST_FRAME_EXTENTS for a plain window made for the question and
+// never mapped: asking for the form's own would make its native window
+// early, and Qt then no longer places that window by its frame's corner.
+// None elsewhere (no window manager, one that does not answer, Wayland). A
+// window manager answers at once: it is given a quarter of a second.
+QMargins announcedFrame() {
+    // Qt's offscreen platform answers as X11 too, without a connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const std::vector<std::uint32_t> supported =
+        property(connection, screen->root, internAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end())
+        return {};
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    xcb_send_event(connection, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    QMargins frame;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    do {
+        const std::vector<std::uint32_t> answer = property(connection, window, extents, XCB_ATOM_CARDINAL);
+        if (answer.size() == 4) {
+            frame = {static_cast<int>(answer[0]), static_cast<int>(answer[2]), static_cast<int>(answer[1]),
+                     static_cast<int>(answer[3])};
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < deadline);
+    xcb_destroy_window(connection, window);
+    xcb_flush(connection);
+    return frame;
+}
 
 }  // namespace
 
@@ -103,6 +183,8 @@ bool TQtFormWidget::event(QEvent* Event) {
 #endif
     )
         CallGuarded(platform_, &form_, [this] { noteScale(); });
+    if ((Event->type() == QEvent::Move || Event->type() == QEvent::Resize) && expectedFrame_.isValid())
+        CallGuarded(platform_, &form_, [this] { noteFrame(); });
     bool handled = false;
     CallGuarded(platform_, &form_, [&] { handled = QWidget::event(Event); });
     return handled;
@@ -115,6 +197,12 @@ void TQtFormWidget::noteScale() {
     FitBackBuffer();
     update();
     form_.PeerScaleChanged();
+}
+
+void TQtFormWidget::noteFrame() {
+    const QSize framed = frameGeometry().size();
+    if (!isVisible() || framed == size()) return;  // not framed yet
+    if (std::exchange(expectedFrame_, QSize()) != framed) form_.PeerFrameChanged();
 }
 
 void TQtFormWidget::paintEvent(QPaintEvent* Event) {
@@ -160,7 +248,16 @@ void TQtFormPeer::Show() {
 }
 
 TSize TQtFormPeer::WindowSize() const {
-    const QSize size = widget_->frameGeometry().size();
+    QSize size = widget_->frameGeometry().size();
+    if (!widget_->isVisible()) {
+        // Not yet framed: the frame the window manager says it will get, in
+        // logical units. Once it is framed, the widget compares.
+        const qreal scale = widget_->devicePixelRatioF();
+        const QMargins frame = announcedFrame();
+        size = widget_->size() +
+               QSize(qCeil((frame.left() + frame.right()) / scale), qCeil((frame.top() + frame.bottom()) / scale));
+        widget_->ExpectFrame(size);
+    }
     return {size.width(), size.height()};
 }
 

@@ -29,6 +29,9 @@ public:
     // replaced, and a size change waits for the scene's end.
     void SceneBegan() { sceneOpen_ = true; }
     void SceneEnded();
+    // The whole size the window was said to have once framed: when the
+    // window manager frames it otherwise, the form is told.
+    void ExpectFrame(QSize Size) { expectedFrame_ = Size; }
 
 protected:
     bool event(QEvent* Event) override;
@@ -38,6 +41,7 @@ protected:
 
 private:
     void noteScale();
+    void noteFrame();
     void resizeBackBuffer();
 
     TQtPlatform& platform_;
@@ -46,6 +50,7 @@ private:
     qreal scale_;
     bool sceneOpen_ = false;
     bool refitAfterScene_ = false;
+    QSize expectedFrame_;
 };
 
 class TQtFormPeer final : public TFormPeer {
@@ -61,7 +66,8 @@ public:
     float Scale() const override;
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
-    // Before the window is first shown, no frame is known: its client area.
+    // Before the window is first shown, its client area and the frame the
+    // window manager announces, if any.
     TSize WindowSize() const override;
     void MoveTo(int Left, int Top) override;
 

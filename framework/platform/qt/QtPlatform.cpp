@@ -9,7 +9,11 @@
 
 #include <unistd.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 
 #include "EmbeddedDescriptions.h"
@@ -104,6 +108,23 @@ const TViewClass<TMakeView> views[] = {
     {"TMemo", makeView<TQtMemoPeer>},
 };
 
+// A form's window reads to a screen reader as a frame named by its caption,
+// as other toolkits' top-level windows do; a plain QWidget reads as a filler.
+QAccessibleInterface* formAccessible(const QString& /*ClassName*/, QObject* Object) {
+    auto* window = dynamic_cast<TQtFormWidget*>(Object);
+    return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
+// The program's own icon, when the executable carries it (in its Qt
+// resources, as :/MAINICON/<size>.png; the Windows build carries MAINICON
+// as a resource of its own); otherwise the desktop's default.
+void useMainIcon() {
+    QIcon icon;
+    for (const QString& file : QDir(QStringLiteral(":/MAINICON")).entryList(QDir::Files))
+        icon.addFile(QStringLiteral(":/MAINICON/") + file);
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
+
 }  // namespace
 
 TQtPlatform::TQtPlatform() {
@@ -131,6 +152,8 @@ TQtPlatform::TQtPlatform() {
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     // Closing a window ends nothing by itself: the core decides (see TForm::Close).
     QApplication::setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(formAccessible);
+    useMainIcon();
 }
 
 TQtPlatform::~TQtPlatform() {

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """A program on a private X server, driven the way a person would drive it.
 
-Starts Xvfb on a free display (no window manager), runs a program on it,
+Starts Xvfb on a free display (no window manager, or openbox when asked),
+runs a program on it,
 finds its windows by title, reads their place, size and pixels, saves PNG
 screenshots, and closes windows politely with WM_DELETE_WINDOW.
 
@@ -135,11 +136,24 @@ class Program:
             self.process.wait()
 
 
-class Session:
-    """An Xvfb server of its own on a free display number, no window manager."""
+def client_env(**display):
+    """The environment of a program under test: no display, scaling or
+    platform choice inherited from the caller, then display's variables."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY") and not k.startswith("QT_")}
+    # A sanitizer build reports leaks in system libraries that are not ours.
+    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
+    env.update(display)
+    return env
 
-    def __init__(self, width=1920, height=1080):
-        require_tools("Xvfb")
+
+class Session:
+    """An Xvfb server of its own on a free display number; with
+    window_manager=True, openbox manages its windows."""
+
+    def __init__(self, width=1920, height=1080, window_manager=False):
+        require_tools("Xvfb", *(["openbox"] if window_manager else []))
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
@@ -168,6 +182,9 @@ class Session:
         self.x = xdisplay.Display(self.name)
         self.root = self.x.screen().root
         self.programs = []
+        self.window_manager = None
+        if window_manager:
+            self._start_window_manager()
 
     def __enter__(self):
         return self
@@ -175,9 +192,26 @@ class Session:
     def __exit__(self, *exc):
         self.close()
 
+    def _start_window_manager(self):
+        """Starts openbox with its default settings (a config folder of its
+        own, so the caller's never counts) and waits until it manages the
+        screen: it names itself on the root window."""
+        config = os.path.join(self.runtime_dir, "config")
+        os.makedirs(config)
+        self.window_manager = Program(["openbox", "--sm-disable"], self.env(XDG_CONFIG_HOME=config))
+        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+
+        def managing():
+            if not self.window_manager.running():
+                raise SessionError("openbox ended at start:\n" + self.window_manager.output())
+            return self.root.get_full_property(check, Xatom.WINDOW) is not None
+        wait_for("openbox to manage the screen", managing, 30)
+
     def close(self):
         for p in self.programs:
             p.stop()
+        if self.window_manager is not None:
+            self.window_manager.stop()
         self.x.close()
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
         self.server.terminate()
@@ -188,18 +222,9 @@ class Session:
             self.server.wait()
 
     def env(self, **extra):
-        """The environment of a client on this display: X11 only, no scaling
-        or platform choice inherited from the caller, plus extra."""
-        env = {k: v for k, v in os.environ.items()
-               if k != "WAYLAND_DISPLAY" and not k.startswith("QT_")}
-        env["DISPLAY"] = self.name
-        env["QT_QPA_PLATFORM"] = "xcb"
-        env["XDG_RUNTIME_DIR"] = self.runtime_dir
-        # A sanitizer build reports leaks in system libraries that are not ours.
-        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
-        env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
-        env.update(extra)
-        return env
+        """The environment of a client on this display: X11 only, plus extra."""
+        return client_env(**{"DISPLAY": self.name, "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": self.runtime_dir,
+                             **extra})
 
     def start(self, argv, **extra_env):
         program = Program(argv, self.env(**extra_env))
@@ -245,8 +270,13 @@ class Session:
         return name.decode("latin-1") if isinstance(name, bytes) else name
 
     def find_window(self, title):
-        """The mapped top-level window titled title, or None."""
-        for window in self.root.query_tree().children:
+        """The mapped top-level window titled title, or None. Under a window
+        manager, the windows it manages (each inside a frame of its own)."""
+        windows = self.root.query_tree().children
+        if self.window_manager is not None:
+            listed = self.root.get_full_property(self.x.intern_atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
+            windows = [self.x.create_resource_object("window", w) for w in (listed.value if listed else [])]
+        for window in windows:
             try:
                 if window.get_attributes().map_state == X.IsViewable and self._title(window) == title:
                     return window
@@ -296,6 +326,35 @@ class Session:
                                        data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
         self.x.flush()
+
+    def frame(self, window):
+        """(x, y, width, height) on the screen of the frame a window manager
+        put round the window, and the frame's extents (left, right, top,
+        bottom) it announced on the window."""
+        extents = window.get_full_property(self.x.intern_atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+        if extents is None or len(extents.value) != 4:
+            raise SessionError("the window manager announced no frame extents on the window")
+        left, right, top, bottom = extents.value
+        x, y, w, h = self.geometry(window)
+        return (x - left, y - top, w + left + right, h + top + bottom), tuple(extents.value)
+
+    def close_from_window_manager(self, window):
+        """Asks the window manager to close the window, as its close button
+        or a task bar does (_NET_CLOSE_WINDOW)."""
+        message = xevent.ClientMessage(window=window, client_type=self.x.intern_atom("_NET_CLOSE_WINDOW"),
+                                       data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.flush()
+
+    def icons(self, window):
+        """The window's icons (_NET_WM_ICON): {(width, height): ARGB values}."""
+        prop = window.get_full_property(self.x.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
+        values, icons = list(prop.value) if prop is not None else [], {}
+        while len(values) >= 2:
+            w, h = values[:2]
+            icons[(w, h)] = values[2:2 + w * h]
+            values = values[2 + w * h:]
+        return icons
 
     def wait_painted(self, window, timeout=30):
         """Waits until the window shows more than one colour and holds still;

@@ -7,13 +7,19 @@
 //   probe dpichange TITLE DPI  what Windows sends when the window moves to a
 //                              monitor of DPI: the new DPI and a suggested
 //                              rectangle for the same logical client size
+//   probe accessible TITLE     what a screen reader asks through MSAA
+//                              (AccessibleObjectFromWindow) of the window's
+//                              client area and of the memo: role, name, value
 //
 // Prints key=value lines; exits 1 with a message when the window is missing.
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -114,14 +120,60 @@ int dpiChange(HWND window, UINT dpi) {
     return info(window);
 }
 
+// Prints KEY_role, KEY_name and KEY_value of the accessible object of the
+// window's OBJID part, as MSAA answers them (the role as a number, the
+// strings as UTF-8; "-" for a string the object does not give).
+bool printAccessible(const char* key, HWND window, LONG part) {
+    IAccessible* object = nullptr;
+    // __uuidof: the IID_IAccessible of MinGW-w64's import library is not IAccessible's.
+    const HRESULT found = AccessibleObjectFromWindow(window, static_cast<DWORD>(part), __uuidof(IAccessible),
+                                                     reinterpret_cast<void**>(&object));
+    if (FAILED(found) || object == nullptr) {
+        std::printf("%s_error=0x%08lx\n", key, static_cast<unsigned long>(found));
+        return false;
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role{};
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) std::printf("%s_role=%ld\n", key, role.lVal);
+    using TGetter = HRESULT (STDMETHODCALLTYPE IAccessible::*)(VARIANT, BSTR*);
+    const std::pair<const char*, TGetter> strings[] = {{"name", &IAccessible::get_accName},
+                                                       {"value", &IAccessible::get_accValue}};
+    for (const auto& [what, get] : strings) {
+        BSTR text = nullptr;
+        char utf8[1024] = "-";
+        if (SUCCEEDED((object->*get)(self, &text)) && text != nullptr) {
+            WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+            SysFreeString(text);
+        }
+        std::printf("%s_%s=%s\n", key, what, utf8);
+    }
+    object->Release();
+    return true;
+}
+
+int accessible(HWND window) {
+    CoInitialize(nullptr);
+    const HWND edit = findEdit(window);
+    if (edit == nullptr) return fail("the window holds no edit control");
+    // The window's own object (OBJID_WINDOW) is left out: Wine answers no
+    // role and no name for it.
+    bool answered = printAccessible("form", window, OBJID_CLIENT);
+    answered = printAccessible("memo", edit, OBJID_CLIENT) && answered;
+    CoUninitialize();
+    return answered ? 0 : fail("AccessibleObjectFromWindow answered no object for some part");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 3) return fail("usage: probe info TITLE | probe dpichange TITLE DPI");
+    if (argc < 3) return fail("usage: probe info TITLE | probe dpichange TITLE DPI | probe accessible TITLE");
     const HWND window = FindWindowW(nullptr, argv[2]);
     if (window == nullptr) return fail("no window has that title");
     if (std::wcscmp(argv[1], L"info") == 0) return info(window);
+    if (std::wcscmp(argv[1], L"accessible") == 0) return accessible(window);
     if (std::wcscmp(argv[1], L"dpichange") == 0 && argc == 4)
         return dpiChange(window, static_cast<UINT>(std::wcstoul(argv[3], nullptr, 10)));
-    return fail("usage: probe info TITLE | probe dpichange TITLE DPI");
+    return fail("usage: probe info TITLE | probe dpichange TITLE DPI | probe accessible TITLE");
 }

@@ -19,9 +19,15 @@ CHECK is one of:
   smallscreen  on a 1024 x 768 screen, where the designed place would put
              the window's right part off screen: the whole window is moved
              left into the screen, as little as it needs
+  wm         under a window manager (openbox): the frame at the designed
+             place around the client area at its size, "typed" reaching the
+             memo without a click, the program's icon in the title bar, what
+             MSAA (AccessibleObjectFromWindow) answers for the form's client
+             area and the memo, and the window manager's close ending the
+             program with status 0
 
-Wine shows no frame of its own here (there is no window manager), so the X
-window of the form is its client area. probe.exe reads the window through
+Wine shows no frame of its own here (there is no window manager, but in the
+wm check), so the X window of the form is its client area. probe.exe reads the window through
 the Win32 API from a second Wine process. Exits 77 (skipped) when this
 machine cannot run the architecture.
 """
@@ -37,6 +43,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "linux"))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from memo_keys import check_keys  # noqa: E402
+from test_window_manager import check_icon  # noqa: E402
 from wine import Wine, exit_status  # noqa: E402
 from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
 
@@ -82,7 +89,10 @@ class Run:
         values = {}
         for line in done.stdout.decode().replace("\r", "").splitlines():
             key, _, value = line.partition("=")
-            values[key] = tuple(int(v) for v in value.split(","))
+            try:
+                values[key] = tuple(int(v) for v in value.split(","))
+            except ValueError:
+                values[key] = value
         return values
 
     def check_layout(self, dpi):
@@ -224,6 +234,43 @@ def check_small_screen(args, session, wine):
     run.close()
 
 
+def check_under_window_manager(args, session, wine):
+    run = Run(args, session, wine)
+    frame, extents = session.frame(run.window)
+    print(f"ok: the window manager framed the window at {frame}, frame extents (left, right, top, bottom) "
+          f"{extents}", flush=True)
+    # Wine lays the window out with Windows' own frame metrics and has the
+    # window manager draw its own, thinner, frame round the client area: the
+    # window stands where Windows programs see it, and the drawn frame
+    # starts between that corner and the client area.
+    seen = run.probe("info", TITLE)
+    expect("window's top-left (GetWindowRect)", seen["window"][:2], PLACE)
+    expect("client area's size", (seen["client"][2:], session.geometry(run.window)[2:]), (CLIENT, CLIENT))
+    client = seen["client"][:2]
+    if not all(PLACE[i] <= frame[i] <= client[i] for i in (0, 1)):
+        raise Failure(f"the window manager's frame starts at {frame[:2]}, not between the window's corner {PLACE} "
+                      f"and its client area's {client}")
+    print(f"ok: the window manager's frame starts at {frame[:2]}, between the window's corner and its client area's "
+          f"{client}", flush=True)
+    # No click: the memo has the keyboard focus as soon as the window has.
+    run.type("typed")
+    run.copy_all("'typed' without a click, Ctrl+A, Ctrl+C", lambda text: text == "typed")
+    print("ok: 'typed' without a click reached the memo", flush=True)
+    try:
+        check_icon(session, run.window, os.path.join(HERE, "..", "..", "..", "resources", "icon"))
+    except Exception as e:
+        raise Failure(str(e))
+    seen = run.probe("accessible", TITLE)
+    # What a screen reader reads: the form's client area by the window's
+    # title (ROLE_SYSTEM_CLIENT), the memo as a text (ROLE_SYSTEM_TEXT)
+    # holding what was typed.
+    expect("MSAA's client area of the form (role, name)", (seen["form_role"], seen["form_name"]), ((10,), TITLE))
+    expect("MSAA's memo (role, value)", (seen["memo_role"], seen["memo_value"]), ((42,), "typed"))
+    session.close_from_window_manager(run.window)
+    expect("exit status after the window manager's close (_NET_CLOSE_WINDOW)",
+           run.program.wait_exit(60 * run.slow), 0)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--arch", required=True)
@@ -231,7 +278,7 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out")
-    parser.add_argument("check", choices=("window", "dpi144", "dpichange", "smallscreen"))
+    parser.add_argument("check", choices=("window", "dpi144", "dpichange", "smallscreen", "wm"))
     args = parser.parse_args()
     args.exe, args.probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
     wine = Wine(args.arch, args.prefix)
@@ -242,13 +289,15 @@ def main():
         dpi = 144 if args.check == "dpi144" else 96
         wine.set_dpi(dpi)
         try:
-            with Session(*SCREENS.get(args.check, (1920, 1080))) as session:
+            with Session(*SCREENS.get(args.check, (1920, 1080)), window_manager=args.check == "wm") as session:
                 print("X server", session.name, flush=True)
                 try:
                     if args.check == "dpichange":
                         check_dpi_change(args, session, wine)
                     elif args.check == "smallscreen":
                         check_small_screen(args, session, wine)
+                    elif args.check == "wm":
+                        check_under_window_manager(args, session, wine)
                     else:
                         check_window(args, session, wine, dpi)
                 except Failure:

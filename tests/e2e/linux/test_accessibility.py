@@ -1,0 +1,163 @@
+# SPDX-License-Identifier: MIT
+"""End-to-end test of what a screen reader reads of the real Zanterel:
+through AT-SPI, the accessibility bus of Linux desktops, on a private X
+server under a window manager (openbox). Run inside a D-Bus session of its
+own:
+
+    dbus-run-session -- /usr/bin/python3 test_accessibility.py ZANTEREL PROBE
+
+Turns the screen reader on as Orca does (org.a11y.Status.ScreenReaderEnabled)
+and checks that the window reads as a frame named "Form1" holding the memo, a
+multi-line editable text that reports gaining the focus and whose text, typed
+with real keys, reads back. PROBE is a program whose memo's OnChange handler
+reports the memo's text on stderr (tests/reliability/probes): a text set
+through the accessibility interface must reach the memo, its model and
+OnChange.
+"""
+
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from test_zanterel import Failure, expect_equal  # noqa: E402
+from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
+
+try:
+    import pyatspi
+    from gi.repository import Gio, GLib
+except ImportError:
+    sys.exit("python3-pyatspi is missing: install the Debian package python3-pyatspi "
+             "and run this with /usr/bin/python3")
+
+
+def turn_screen_reader_on():
+    """What Orca does when it starts: applications then expose themselves."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    value = GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True)))
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set", value, None,
+                  Gio.DBusCallFlags.NONE, 10000, None)
+
+
+def pump(seconds=0.05):
+    """Lets the accessibility library deliver the events that arrived."""
+    context, end = GLib.MainContext.default(), time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def find_frame(title):
+    """The accessible frame of that name in any application on the bus, or None."""
+    for app in pyatspi.Registry.getDesktop(0):
+        for child in app or []:
+            if child is not None and child.name == title:
+                return child
+    return None
+
+
+def wait_frame(title, program):
+    def probe():
+        pump()
+        if not program.running():
+            raise SessionError(f"{program.argv[0]} ended before its window reached the accessibility bus")
+        return find_frame(title)
+    return wait_for(f"an accessible window named {title!r}", probe, 30)
+
+
+def memo_of(frame):
+    texts = [c for c in frame if c is not None and c.getRole() == pyatspi.ROLE_TEXT]
+    if len(texts) != 1:
+        raise Failure(f"the window {frame.name!r} holds {len(texts)} text objects, expected 1")
+    return texts[0]
+
+
+def text_of(memo):
+    return memo.queryText().getText(0, -1)
+
+
+def wait_text(memo, expected, what):
+    seen = [None]
+
+    def probe():
+        seen[0] = text_of(memo)
+        return seen[0] == expected
+    try:
+        wait_for(what, probe, 15, interval=0.2)
+    except SessionError:
+        raise Failure(f"{what}: the memo reads {seen[0]!r}, expected {expected!r}")
+    print(f"ok: {what}: the memo reads {expected!r}")
+
+
+def close(session, program, window):
+    session.close_from_window_manager(window)
+    expect_equal("exit status after the window manager's close", program.wait_exit(30), 0)
+
+
+def check_zanterel(session, executable, focus_events):
+    program = session.start([executable])
+    window = session.wait_window("Form1", program)
+    frame = wait_frame("Form1", program)
+    expect_equal("the window's role", frame.getRoleName(), "frame")
+    memo = memo_of(frame)
+    states = memo.getState()
+    for state in (pyatspi.STATE_EDITABLE, pyatspi.STATE_MULTI_LINE, pyatspi.STATE_FOCUSABLE):
+        if not states.contains(state):
+            raise Failure(f"the memo is not {pyatspi.stateToString(state)}")
+    print("ok: the memo reads as a text, editable, multi-line, focusable")
+    wait_for("the memo's focus event (object:state-changed:focused)",
+             lambda: pump() or any(e.source == memo for e in focus_events), 15)
+    print("ok: the memo reported gaining the focus")
+    session.run_tool("xdotool", "type", "--delay", "60", "typed")
+    wait_text(memo, "typed", "'typed' with real keys, read through the text interface")
+    close(session, program, window)
+
+
+def check_set_text(session, probe_executable):
+    program = session.start([probe_executable])
+    window = session.wait_window("Probe", program)
+    memo = memo_of(wait_frame("Probe", program))
+    if not memo.queryEditableText().setTextContents("spoken"):
+        raise Failure("the memo refused a text set through its editable text interface")
+    line = "probe: the change handler failed at 'spoken'"
+    try:
+        wait_for("OnChange with the text set", lambda: line in program.output().splitlines(), 15)
+    except SessionError:
+        raise Failure(f"a text set through the accessibility interface did not reach OnChange:\n{program.output()}")
+    print("ok: a text set through the accessibility interface reached the memo's model and OnChange")
+    wait_text(memo, "spoken", "the text set, read back")
+    close(session, program, window)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    executable, probe = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    require_tools("Xvfb", "openbox", "xdotool")
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        sys.exit("no D-Bus session: run this under dbus-run-session")
+    turn_screen_reader_on()
+    focus_events = []
+
+    def on_focus(event):
+        if event.detail1 == 1:
+            focus_events.append(event)
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    with Session(window_manager=True) as session:
+        print("X server", session.name, "under openbox")
+        try:
+            check_zanterel(session, executable, focus_events)
+            check_set_text(session, probe)
+        except (Failure, SessionError) as e:
+            print("FAILED:", e, file=sys.stderr)
+            for program in session.programs:
+                print(f"--- output of {program.argv[0]}:\n{program.output()}", file=sys.stderr)
+            return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
