@@ -74,6 +74,10 @@ public:
     virtual std::unique_ptr<TCanvasPeer> CreateCanvas() = 0;
     // Makes the keyboard focus visit Peers in this order, and only them.
     virtual void SetTabOrder(const std::vector<TControlPeer*>& Peers) = 0;
+    // Puts Peer, a view new in the window, in the keyboard focus order
+    // between Previous and Next (null when it comes first or last), the
+    // other views keeping their places.
+    virtual void InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) = 0;
     // The window's whole size, frame included, in logical units.
     virtual TSize WindowSize() const = 0;
     // Puts the window's top-left corner, frame included, at (Left, Top):

@@ -170,11 +170,13 @@ protected:
 
 private:
     void applyTabOrder();
+    void placeInTabOrder(TControl& AControl);
 
     TFormHost* host_;
     std::string caption_;
     std::unique_ptr<TFormPeer> peer_;
     std::unique_ptr<TCanvas> canvas_;
+    std::vector<TControlPeer*> tabOrder_;  // the order the window was last given; not owned
     bool visible_ = false;
 };
 

@@ -61,6 +61,7 @@ public:
     float Scale() const override;
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
+    void InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) override;
     // Before the window is first shown, no frame is known: its client area.
     TSize WindowSize() const override;
     void MoveTo(int Left, int Top) override;

@@ -262,6 +262,13 @@ void TWin32FormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
     }
 }
 
+void TWin32FormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* /*Next*/) {
+    // The dialog manager's Tab follows the window order: one move puts the view there.
+    const HWND after = Previous != nullptr ? static_cast<TWin32ControlPeer*>(Previous)->Handle() : HWND_TOP;
+    SetWindowPos(static_cast<TWin32ControlPeer&>(Peer).Handle(), after, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK TWin32FormPeer::windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     if (Message == WM_NCCREATE) {
         auto* peer = static_cast<TWin32FormPeer*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
