@@ -66,9 +66,7 @@ public:
             previous = peer;
         }
     }
-    void InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer*) override {
-        place(Peer, Previous);
-    }
+    void InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer*) override { place(Peer, Previous); }
     TSize WindowSize() const override { return {100, 100}; }
     void MoveTo(int, int) override {}
     void Forget(TControlPeer& Peer) {

@@ -105,8 +105,8 @@ public:
     // The form description carried in the executable under Name, if any.
     virtual std::optional<std::string_view> FindDescription(std::string_view Name) = 0;
     // The work area of each monitor, the part of its screen windows may use
-    // (without task bars and panels), in logical units; none when the
-    // platform cannot tell.
+    // (without task bars and panels), in logical units. Raises
+    // TPlatformError when the toolkit cannot tell.
     virtual std::vector<TRect> WorkAreas() = 0;
 
     // Where an exception raised by code the toolkit called goes: the

@@ -205,11 +205,11 @@ INSTANTIATE_TEST_SUITE_P(Table, TabOrder,
 
 struct TAddedCase {
     const char* Name;
-    std::vector<int> TabOrders;                       // of the controls shown with the form
+    std::vector<int> TabOrders;                      // of the controls shown with the form
     std::function<void(std::vector<TMemo*>&)> Then;  // done to them once the form is shown
-    int AddedTabOrder;                                // of the control given to the shown form
-    std::vector<int> Visits;                          // the added control is the last index
-    int ViewsOrdered;                                 // what the addition cost the window
+    int AddedTabOrder;                               // of the control given to the shown form
+    std::vector<int> Visits;                         // the added control is the last index
+    int ViewsOrdered;                                // what the addition cost the window
 };
 
 class AddedToAShownForm : public testing::TestWithParam<TAddedCase> {};
@@ -241,13 +241,13 @@ TEST_P(AddedToAShownForm, TakesItsPlaceInTheTabOrderAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AddedToAShownForm,
-    testing::Values(TAddedCase{"Last", {-1, -1, -1}, nullptr, -1, {0, 1, 2, 3}, 1},
-                    TAddedCase{"First", {1, 2, 3}, nullptr, 0, {3, 0, 1, 2}, 1},
-                    TAddedCase{"Between", {0, 2, 4}, nullptr, 3, {0, 1, 3, 2}, 1},
-                    TAddedCase{"AfterATabOrderChanged", {0, 1, 2}, [](auto& memos) { memos[0]->TabOrder = 5; }, -1,
-                               {1, 2, 0, 3}, 4},
-                    TAddedCase{"AfterAControlLeft", {0, 1, 2}, [](auto& memos) { memos[1]->SetParent(nullptr); }, 1,
-                               {0, 3, 2}, 3}),
+    testing::Values(
+        TAddedCase{"Last", {-1, -1, -1}, nullptr, -1, {0, 1, 2, 3}, 1},
+        TAddedCase{"First", {1, 2, 3}, nullptr, 0, {3, 0, 1, 2}, 1},
+        TAddedCase{"Between", {0, 2, 4}, nullptr, 3, {0, 1, 3, 2}, 1},
+        TAddedCase{
+            "AfterATabOrderChanged", {0, 1, 2}, [](auto& memos) { memos[0]->TabOrder = 5; }, -1, {1, 2, 0, 3}, 4},
+        TAddedCase{"AfterAControlLeft", {0, 1, 2}, [](auto& memos) { memos[1]->SetParent(nullptr); }, 1, {0, 3, 2}, 3}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TBoundsCase {
