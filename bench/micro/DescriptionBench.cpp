@@ -3,13 +3,20 @@
 // reader accepts (tests/fuzz/HostileDescriptions.h): read and checked as
 // formc --check does, and read and applied to a new TForm1 (then freed) as
 // the program does. Whether each loads or stops, and where, is the bounds
-// tests' business; this only times them.
+// tests' business; this only times them. And what n and 2n memos cost
+// given to a form before and after it is shown, on a window that places its
+// views one at a time as a toolkit's does.
 #include <benchmark/benchmark.h>
 
+#include <list>
+#include <unordered_map>
+
 #include "HostileDescriptions.h"
+#include "Platform.h"
 #include "Unit1.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
+#include "framework/Memo.h"
 
 namespace framework {
 // Nothing here is shown: no toolkit is needed.
@@ -43,6 +50,106 @@ void loadAsTheProgramDoes(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// A window that keeps its views in order, one placement a view, as a
+// toolkit's window order or focus chain does; it counts the placements.
+class TOrderWindow final : public TFormPeer {
+public:
+    void SetCaption(std::string_view) override {}
+    void Show() override {}
+    void Hide() override {}
+    float Scale() const override { return 1.0f; }
+    std::unique_ptr<TCanvasPeer> CreateCanvas() override;
+    void SetTabOrder(const std::vector<TControlPeer*>& Peers) override {
+        TControlPeer* previous = nullptr;
+        for (TControlPeer* peer : Peers) {
+            place(*peer, previous);
+            previous = peer;
+        }
+    }
+    void InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer*) override { place(Peer, Previous); }
+    TSize WindowSize() const override { return {100, 100}; }
+    void MoveTo(int, int) override {}
+    void Forget(TControlPeer& Peer) {
+        if (const auto at = where_.find(&Peer); at != where_.end()) {
+            order_.erase(at->second);
+            where_.erase(at);
+        }
+    }
+
+    std::int64_t Placements = 0;
+
+private:
+    void place(TControlPeer& Peer, TControlPeer* Previous) {
+        Forget(Peer);
+        const auto at = Previous != nullptr ? std::next(where_.at(Previous)) : order_.begin();
+        where_[&Peer] = order_.insert(at, &Peer);
+        ++Placements;
+    }
+    std::list<TControlPeer*> order_;
+    std::unordered_map<TControlPeer*, std::list<TControlPeer*>::iterator> where_;
+};
+
+class TNoCanvas final : public TCanvasPeer {
+public:
+    float Width() const override { return 100; }
+    float Height() const override { return 100; }
+    TSize PixelSize() const override { return {100, 100}; }
+    bool BeginScene() override { return false; }
+    void DrawLine(TPointF, TPointF, float, const TStrokeBrush&) override {}
+    void EndScene() override {}
+    TAlphaColor Pixel(int, int) const override { return 0; }
+};
+
+std::unique_ptr<TCanvasPeer> TOrderWindow::CreateCanvas() { return std::make_unique<TNoCanvas>(); }
+
+class TOrderedView final : public TControlPeer {
+public:
+    explicit TOrderedView(TOrderWindow& AWindow) : window_(AWindow) {}
+    ~TOrderedView() override { window_.Forget(*this); }
+    void SetBounds(const TRect&) override {}
+    void SetVisible(bool) override {}
+    TRect ShownBounds() const override { return {}; }
+
+private:
+    TOrderWindow& window_;
+};
+
+class TOrderPlatform final : public TPlatform, public TFormHost {
+public:
+    void RunLoop() override {}
+    void Quit() override {}
+    std::unique_ptr<TFormPeer> CreateFormPeer(TForm&) override { return std::make_unique<TOrderWindow>(); }
+    std::unique_ptr<TControlPeer> CreateControlPeer(TControl&, TFormPeer& Parent) override {
+        return std::make_unique<TOrderedView>(static_cast<TOrderWindow&>(Parent));
+    }
+    std::unique_ptr<TCanvasPeer> CreateBitmapCanvas(int, int) override { return std::make_unique<TNoCanvas>(); }
+    void ShowError(std::string_view) noexcept override {}
+    std::optional<std::string_view> FindDescription(std::string_view) override { return std::nullopt; }
+    std::vector<TRect> WorkAreas() override { return {}; }
+    TPlatform& Platform() const override { return const_cast<TOrderPlatform&>(*this); }
+    void FormClosed(TForm&) override {}
+    void FormDestroyed(TForm&) noexcept override {}
+};
+
+// n memos given to a form, after it is shown or before; the form is freed
+// outside the timing.
+void addMemos(benchmark::State& state, bool AfterShow) {
+    TOrderPlatform platform;
+    std::int64_t placements = 0;
+    for (auto _ : state) {
+        auto form = std::make_unique<TForm>(nullptr, &platform);
+        if (AfterShow) form->Show();
+        for (std::int64_t i = 0; i < state.range(0); ++i) (new TMemo(form.get()))->SetParent(form.get());
+        if (!AfterShow) form->Show();
+        placements += static_cast<TOrderWindow*>(form->Peer())->Placements;
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+    state.counters["placements"] =
+        benchmark::Counter(static_cast<double>(placements), benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,6 +160,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Load/" + c.Name).c_str(), loadAsTheProgramDoes, text)
             ->Unit(benchmark::kMillisecond);
     }
+    for (const bool afterShow : {true, false})
+        benchmark::RegisterBenchmark(afterShow ? "MemosAddedToAShownForm" : "MemosAddedBeforeShow", addMemos, afterShow)
+            ->Arg(300)
+            ->Arg(600)
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

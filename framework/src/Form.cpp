@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "framework/Form.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "Freeing.h"
@@ -87,6 +88,7 @@ void TForm::Show() {
             for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->DestroyPeer();
             canvas_.reset();
             peer_.reset();
+            tabOrder_.clear();
             throw;
         }
     } else {
@@ -128,18 +130,49 @@ void TForm::ShowControl(TControl& AControl) {
     // A control given to a shown form is shown at once.
     AControl.CreatePeer(host_->Platform(), *peer_);
     try {
-        applyTabOrder();
+        placeInTabOrder(AControl);
     } catch (...) {
         AControl.DestroyPeer();
         throw;
     }
 }
 
-void TForm::applyTabOrder() {
+namespace {
+
+std::vector<TControlPeer*> tabOrderedPeers(const TControlParent& AParent) {
     std::vector<TControlPeer*> peers;
-    for (TControl* control : TabOrderedControls())
+    for (TControl* control : AParent.TabOrderedControls())
         if (control->Peer() != nullptr) peers.push_back(control->Peer());
+    return peers;
+}
+
+}  // namespace
+
+void TForm::applyTabOrder() {
+    std::vector<TControlPeer*> peers = tabOrderedPeers(*this);
+    tabOrder_.clear();  // unknown until the window has taken the new order
     peer_->SetTabOrder(peers);
+    tabOrder_ = std::move(peers);
+}
+
+void TForm::placeInTabOrder(TControl& AControl) {
+    // A window places its views one by one: telling it the whole order at
+    // each control added would make n controls cost n * n placements. The
+    // new view takes its own place alone, unless the others no longer stand
+    // as the window was told (a TabOrder changed, a view went).
+    std::vector<TControlPeer*> peers = tabOrderedPeers(*this);
+    const auto at = std::find(peers.begin(), peers.end(), AControl.Peer());
+    const auto index = at - peers.begin();
+    const bool othersInPlace = peers.size() == tabOrder_.size() + 1 &&
+                               std::equal(peers.begin(), at, tabOrder_.begin()) &&
+                               std::equal(at + 1, peers.end(), tabOrder_.begin() + index);
+    if (!othersInPlace) {
+        applyTabOrder();
+        return;
+    }
+    peer_->InsertInTabOrder(*AControl.Peer(), at == peers.begin() ? nullptr : *(at - 1),
+                            at + 1 == peers.end() ? nullptr : *(at + 1));
+    tabOrder_ = std::move(peers);
 }
 
 void TForm::InitializeFromDescription(const TFormBindingTable& ABindings) {

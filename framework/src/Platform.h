@@ -74,6 +74,10 @@ public:
     virtual std::unique_ptr<TCanvasPeer> CreateCanvas() = 0;
     // Makes the keyboard focus visit Peers in this order, and only them.
     virtual void SetTabOrder(const std::vector<TControlPeer*>& Peers) = 0;
+    // Puts Peer, a view new in the window, in the keyboard focus order
+    // between Previous and Next (null when it comes first or last), the
+    // other views keeping their places.
+    virtual void InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) = 0;
     // The window's whole size, frame included, in logical units.
     virtual TSize WindowSize() const = 0;
     // Puts the window's top-left corner, frame included, at (Left, Top):
@@ -101,8 +105,8 @@ public:
     // The form description carried in the executable under Name, if any.
     virtual std::optional<std::string_view> FindDescription(std::string_view Name) = 0;
     // The work area of each monitor, the part of its screen windows may use
-    // (without task bars and panels), in logical units; none when the
-    // platform cannot tell.
+    // (without task bars and panels), in logical units. Raises
+    // TPlatformError when the toolkit cannot tell.
     virtual std::vector<TRect> WorkAreas() = 0;
 
     // Where an exception raised by code the toolkit called goes: the

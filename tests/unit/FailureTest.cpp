@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FailedRequest,
     testing::Values(TFailedRequest{"ParentNoView", "CreateControlPeer", parentLoose, expectUnparented},
                     TFailedRequest{"ParentViewNotPlaced", "SetBounds", parentLoose, expectUnparented},
-                    TFailedRequest{"ParentTabOrder", "SetTabOrder", parentLoose, expectUnparented},
+                    TFailedRequest{"ParentTabOrder", "InsertInTabOrder", parentLoose, expectUnparented},
                     TFailedRequest{"MoveToAnotherShownForm", "CreateControlPeer",
                                    [](TScene& s) { s.elsewhere.SetParent(&s.form); },
                                    [](TScene& s) {

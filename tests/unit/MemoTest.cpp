@@ -203,6 +203,53 @@ INSTANTIATE_TEST_SUITE_P(Table, TabOrder,
                                          TTabCase{"TiesInParentOrder", {1, 0, 1}, {1, 0, 2}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+struct TAddedCase {
+    const char* Name;
+    std::vector<int> TabOrders;                      // of the controls shown with the form
+    std::function<void(std::vector<TMemo*>&)> Then;  // done to them once the form is shown
+    int AddedTabOrder;                               // of the control given to the shown form
+    std::vector<int> Visits;                         // the added control is the last index
+    int ViewsOrdered;                                // what the addition cost the window
+};
+
+class AddedToAShownForm : public testing::TestWithParam<TAddedCase> {};
+
+// A control given to a shown form takes its place in the window's order
+// alone; the whole order is told again only when the others moved in it.
+TEST_P(AddedToAShownForm, TakesItsPlaceInTheTabOrderAlone) {
+    const TAddedCase& c = GetParam();
+    test::TTestHost host;
+    TForm form(nullptr, &host);
+    std::vector<TMemo*> memos;
+    for (int order : c.TabOrders) {
+        memos.push_back(new TMemo(&form));
+        memos.back()->TabOrder = order;
+        memos.back()->SetParent(&form);
+    }
+    form.Show();
+    if (c.Then) c.Then(memos);
+    auto& window = static_cast<test::TTestFormPeer&>(*form.Peer());
+    const int before = window.ViewsOrdered;
+    memos.push_back(new TMemo(&form));
+    memos.back()->TabOrder = c.AddedTabOrder;
+    memos.back()->SetParent(&form);
+    std::vector<TControlPeer*> expected;
+    for (int i : c.Visits) expected.push_back(memos[static_cast<std::size_t>(i)]->Peer());
+    EXPECT_EQ(window.TabOrder, expected);
+    EXPECT_EQ(window.ViewsOrdered - before, c.ViewsOrdered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddedToAShownForm,
+    testing::Values(
+        TAddedCase{"Last", {-1, -1, -1}, nullptr, -1, {0, 1, 2, 3}, 1},
+        TAddedCase{"First", {1, 2, 3}, nullptr, 0, {3, 0, 1, 2}, 1},
+        TAddedCase{"Between", {0, 2, 4}, nullptr, 3, {0, 1, 3, 2}, 1},
+        TAddedCase{
+            "AfterATabOrderChanged", {0, 1, 2}, [](auto& memos) { memos[0]->TabOrder = 5; }, -1, {1, 2, 0, 3}, 4},
+        TAddedCase{"AfterAControlLeft", {0, 1, 2}, [](auto& memos) { memos[1]->SetParent(nullptr); }, 1, {0, 3, 2}, 3}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 struct TBoundsCase {
     TPointF Position;
     float Width, Height, Scale;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/Application.h"
@@ -42,6 +43,15 @@ void TTestFormPeer::Show() {
 void TTestFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
     platform_.Request("SetTabOrder");
     TabOrder = Peers;
+    ViewsOrdered += static_cast<int>(Peers.size());
+}
+
+void TTestFormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) {
+    platform_.Request("InsertInTabOrder");
+    const auto at = Previous != nullptr ? std::find(TabOrder.begin(), TabOrder.end(), Previous) + 1 : TabOrder.begin();
+    EXPECT_EQ(at == TabOrder.end() ? nullptr : *at, Next) << "Next is not the view after Previous";
+    TabOrder.insert(at, &Peer);
+    ++ViewsOrdered;
 }
 
 void TTestControlPeer::SetBounds(const TRect& ABounds) {

@@ -62,6 +62,7 @@ public:
     float Scale() const override { return ScaleValue; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
+    void InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) override;
     TSize WindowSize() const override { return {form_.ClientWidth + Frame.Width, form_.ClientHeight + Frame.Height}; }
     void MoveTo(int ALeft, int ATop) override { Place = {ALeft, ATop}; }
 
@@ -71,6 +72,9 @@ public:
     TSize Frame;                               // what the frame adds to the client area
     std::optional<std::pair<int, int>> Place;  // where MoveTo put the window
     std::vector<TControlPeer*> TabOrder;
+    // The views the window was told to put in its order, counted one by one
+    // as a backend puts them: the whole order counts each view again.
+    int ViewsOrdered = 0;
     TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
 
 private:

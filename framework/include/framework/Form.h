@@ -175,11 +175,13 @@ protected:
 private:
     void applyTabOrder();
     void placeInReach(TFormPeer& APeer);
+    void placeInTabOrder(TControl& AControl);
 
     TFormHost* host_;
     std::string caption_;
     std::unique_ptr<TFormPeer> peer_;
     std::unique_ptr<TCanvas> canvas_;
+    std::vector<TControlPeer*> tabOrder_;  // the order the window was last given; not owned
     bool visible_ = false;
     // Where the window's top-left corner, frame included, was put last.
     int placedLeft_ = 0;

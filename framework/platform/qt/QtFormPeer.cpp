@@ -281,4 +281,15 @@ void TQtFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
     }
 }
 
+void TQtFormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) {
+    QWidget* widget = static_cast<TQtControlPeer&>(Peer).Widget();
+    if (widget == nullptr) return;
+    // Qt's focus chain is a ring: a view that comes first goes just before the
+    // one that was first, which setTabOrder says by moving that one after it.
+    if (Previous != nullptr)
+        QWidget::setTabOrder(static_cast<TQtControlPeer*>(Previous)->Widget(), widget);
+    else if (Next != nullptr)
+        QWidget::setTabOrder(widget, static_cast<TQtControlPeer*>(Next)->Widget());
+}
+
 }  // namespace framework::qt

@@ -66,6 +66,7 @@ public:
     float Scale() const override;
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
+    void InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) override;
     // Before the window is first shown, its client area and the frame the
     // window manager announces, if any.
     TSize WindowSize() const override;

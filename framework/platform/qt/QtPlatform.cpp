@@ -197,9 +197,18 @@ std::optional<std::string_view> TQtPlatform::FindDescription(std::string_view Na
 }
 
 std::vector<TRect> TQtPlatform::WorkAreas() {
+    const QList<QScreen*> screens =
+        RequestRefused("QGuiApplication::screens") ? QList<QScreen*>() : QGuiApplication::screens();
+    // A window is always shown on some screen: none known is a failure to ask.
+    if (screens.isEmpty()) throw TPlatformError("Qt knows no screen to place the window on");
     std::vector<TRect> areas;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->availableGeometry();
+    for (const QScreen* screen : screens) {
+        const QRect area = RequestRefused("QScreen::availableGeometry") ? QRect() : screen->availableGeometry();
+        if (area.isEmpty())
+            throw TPlatformError(
+                "a screen Qt knows has no area for windows (" +
+                (screen->name().isEmpty() ? std::string("without a name") : "'" + screen->name().toStdString() + "'") +
+                ")");
         areas.push_back({area.x(), area.y(), area.width(), area.height()});
     }
     return areas;

@@ -110,10 +110,18 @@ void clientToWindowRect(RECT& Rect, DWORD Style, DWORD ExStyle, UINT Dpi) {
 LOGFONTW messageFontForDpi(UINT Dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (dpiFunctions().SystemParametersInfoForDpi != nullptr &&
-        dpiFunctions().SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, Dpi))
+    if (dpiFunctions().SystemParametersInfoForDpi != nullptr) {
+        if (!(RequestRefused("SystemParametersInfoForDpi")
+                  ? FALSE
+                  : dpiFunctions().SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0,
+                                                              Dpi)))
+            throw TPlatformError("Windows did not tell the message font at " + std::to_string(Dpi) +
+                                 " DPI (SystemParametersInfoForDpi, error " + std::to_string(GetLastError()) + ")");
         return metrics.lfMessageFont;
-    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    }
+    if (!(RequestRefused("SystemParametersInfo")
+              ? FALSE
+              : SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)))
         throw TPlatformError("Windows did not tell the system's message font (SystemParametersInfo, error " +
                              std::to_string(GetLastError()) + ")");
     // The font comes at the system DPI: scale it to the window's.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FaultInjection.h"
 #include "Platform.h"
 
 namespace framework::win32 {
@@ -88,7 +89,8 @@ LONG WINAPI reportFault(EXCEPTION_POINTERS* Pointers) {
             // The report runs on a thread of its own, so that none of this
             // thread's windows is painted or handed input while the box is up:
             // no more of the program's code runs on the state the fault left.
-            const HANDLE thread = CreateThread(nullptr, 0, showReport, &message, 0, nullptr);
+            const HANDLE thread =
+                RequestRefused("CreateThread") ? nullptr : CreateThread(nullptr, 0, showReport, &message, 0, nullptr);
             if (thread != nullptr) {
                 WaitForSingleObject(thread, INFINITE);
                 CloseHandle(thread);

@@ -77,8 +77,15 @@ TRect TWin32ControlPeer::ShownBounds() const {
 }
 
 std::wstring TWin32ControlPeer::wideText() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window_)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window_, text.data(), static_cast<int>(text.size()))));
+    const int length = GetWindowTextLengthW(window_);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied =
+        RequestRefused("GetWindowText") ? 0 : GetWindowTextW(window_, text.data(), static_cast<int>(text.size()));
+    if (copied == 0 && length > 0)
+        throw TPlatformError("cannot read the text of control '" + control_.Name() + "' (" +
+                             std::string(control_.ClassName()) + "; GetWindowText, error " +
+                             std::to_string(GetLastError()) + ")");
+    text.resize(static_cast<std::size_t>(copied));
     return text;
 }
 
@@ -86,8 +93,13 @@ std::string TWin32ControlPeer::Text() const { return fromControlText(wideText())
 
 void TWin32ControlPeer::SetText(std::string_view Text) {
     settingText_ = true;
-    SetWindowTextW(window_, toControlText(Text).c_str());
+    const BOOL taken = RequestRefused("SetWindowText") ? FALSE : SetWindowTextW(window_, toControlText(Text).c_str());
     settingText_ = false;
+    // The model keeps its text only when the view took it.
+    if (!taken)
+        throw TPlatformError("cannot show the text of control '" + control_.Name() + "' (" +
+                             std::string(control_.ClassName()) + "; SetWindowText, error " +
+                             std::to_string(GetLastError()) + ")");
 }
 
 void TWin32ControlPeer::useFontFor(UINT Dpi) {

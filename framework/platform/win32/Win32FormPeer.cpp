@@ -94,10 +94,18 @@ TPlacement placeWindow(const TForm& Form) {
     return {{left, top, left + size.cx, top + size.cy}, dpi};
 }
 
+std::string lastErrorText() { return "error " + std::to_string(GetLastError()); }
+
 HICON loadMainIcon(int SizeMetric) {
     // The executable's own icon when it carries one; otherwise Windows' default.
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                         GetSystemMetrics(SizeMetric), GetSystemMetrics(SizeMetric), LR_SHARED));
+    if (FindOwnResource(L"MAINICON", RT_GROUP_ICON, "the program's icon") == nullptr) return nullptr;
+    const auto icon =
+        RequestRefused("LoadImage")
+            ? nullptr
+            : static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                            GetSystemMetrics(SizeMetric), GetSystemMetrics(SizeMetric), LR_SHARED));
+    if (icon == nullptr) throw TPlatformError("cannot load the program's icon (LoadImage, " + lastErrorText() + ")");
+    return icon;
 }
 
 TAlphaColor windowBackground() {
@@ -105,8 +113,6 @@ TAlphaColor windowBackground() {
     const TAlphaColor face = GetSysColor(COLOR_BTNFACE);
     return 0xFF000000u | (face & 0xFFu) << 16 | (face & 0xFF00u) | (face >> 16 & 0xFFu);
 }
-
-std::string lastErrorText() { return "error " + std::to_string(GetLastError()); }
 
 }  // namespace
 
@@ -158,7 +164,11 @@ TWin32FormPeer::~TWin32FormPeer() {
     DestroyWindow(window_);
 }
 
-void TWin32FormPeer::SetCaption(std::string_view Caption) { SetWindowTextW(window_, toUtf16(Caption).c_str()); }
+void TWin32FormPeer::SetCaption(std::string_view Caption) {
+    if (!(RequestRefused("SetWindowText") ? FALSE : SetWindowTextW(window_, toUtf16(Caption).c_str())))
+        throw TPlatformError("cannot show the caption of form '" + form_.Name() + "' (SetWindowText, " +
+                             lastErrorText() + ")");
+}
 
 void TWin32FormPeer::Show() {
     ShowWindow(window_, SW_SHOW);
@@ -260,6 +270,13 @@ void TWin32FormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
         SetWindowPos(view, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = view;
     }
+}
+
+void TWin32FormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* /*Next*/) {
+    // The dialog manager's Tab follows the window order: one move puts the view there.
+    const HWND after = Previous != nullptr ? static_cast<TWin32ControlPeer*>(Previous)->Handle() : HWND_TOP;
+    SetWindowPos(static_cast<TWin32ControlPeer&>(Peer).Handle(), after, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK TWin32FormPeer::windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {

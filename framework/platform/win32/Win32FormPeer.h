@@ -52,6 +52,7 @@ public:
     // Orders the views' windows so that Tab (the dialog manager's walk over
     // the child windows) visits them in this order.
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
+    void InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) override;
     TSize WindowSize() const override;
     // Measures the place on the monitor that holds it, at that monitor's DPI.
     void MoveTo(int Left, int Top) override;

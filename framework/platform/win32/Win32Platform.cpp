@@ -81,7 +81,15 @@ BOOL CALLBACK addWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
     auto& list = *reinterpret_cast<TWorkAreaList*>(Data);
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(Monitor, &info)) return TRUE;
+    if (!(RequestRefused("GetMonitorInfo") ? FALSE : GetMonitorInfoW(Monitor, &info))) {
+        try {
+            throw TPlatformError("cannot read the work area of a monitor (GetMonitorInfo, error " +
+                                 std::to_string(GetLastError()) + ")");
+        } catch (...) {
+            list.Error = std::current_exception();
+        }
+        return FALSE;
+    }
     const long long dpi = monitorDpi(Monitor);
     const RECT& screen = info.rcMonitor;
     const RECT& work = info.rcWork;
@@ -182,10 +190,10 @@ void TWin32Platform::ShowError(std::string_view Message) noexcept {
 
 std::optional<std::string_view> TWin32Platform::FindDescription(std::string_view Name) {
     const std::wstring name = toUtf16(Name);
-    const HRSRC resource = FindResourceW(nullptr, name.c_str(), RT_RCDATA);
+    const HRSRC resource = FindOwnResource(name.c_str(), RT_RCDATA, "the resource " + std::string(Name));
     if (resource == nullptr) return std::nullopt;
-    const HGLOBAL loaded = LoadResource(nullptr, resource);
-    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    const HGLOBAL loaded = RequestRefused("LoadResource") ? nullptr : LoadResource(nullptr, resource);
+    const void* data = loaded != nullptr ? (RequestRefused("LockResource") ? nullptr : LockResource(loaded)) : nullptr;
     if (data == nullptr)
         throw TPlatformError("the resource " + std::string(Name) +
                              " is in the executable but cannot be loaded (error " + std::to_string(GetLastError()) +
@@ -196,9 +204,33 @@ std::optional<std::string_view> TWin32Platform::FindDescription(std::string_view
 
 std::vector<TRect> TWin32Platform::WorkAreas() {
     TWorkAreaList list;
-    EnumDisplayMonitors(nullptr, nullptr, addWorkArea, reinterpret_cast<LPARAM>(&list));
+    const BOOL listed = RequestRefused("EnumDisplayMonitors")
+                            ? FALSE
+                            : EnumDisplayMonitors(nullptr, nullptr, addWorkArea, reinterpret_cast<LPARAM>(&list));
     if (list.Error) std::rethrow_exception(list.Error);
+    if (!listed)
+        throw TPlatformError("cannot list the monitors' work areas (EnumDisplayMonitors, error " +
+                             std::to_string(GetLastError()) + ")");
     return std::move(list.Areas);
+}
+
+HRSRC FindOwnResource(const wchar_t* Name, const wchar_t* Type, const std::string& What) {
+    if (RequestRefused("FindResource")) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    } else if (const HRSRC resource = FindResourceW(nullptr, Name, Type)) {
+        return resource;
+    }
+    // Only these say the executable lacks it; anything else is a failure to look.
+    switch (const DWORD error = GetLastError()) {
+        case ERROR_RESOURCE_DATA_NOT_FOUND:
+        case ERROR_RESOURCE_TYPE_NOT_FOUND:
+        case ERROR_RESOURCE_NAME_NOT_FOUND:
+        case ERROR_RESOURCE_LANG_NOT_FOUND:
+            return nullptr;
+        default:
+            throw TPlatformError("cannot look for " + What + " in the executable (FindResource, error " +
+                                 std::to_string(error) + ")");
+    }
 }
 
 TDirect2D& TWin32Platform::Direct2D() {

@@ -4,7 +4,10 @@
 // resources.
 #pragma once
 
+#include <windows.h>
+
 #include <memory>
+#include <string>
 
 #include "Platform.h"
 #include "Win32Canvas.h"
@@ -35,5 +38,9 @@ private:
     bool comInitialized_ = false;
     std::unique_ptr<TDirect2D> direct2D_;
 };
+
+// The executable's resource Name of Type, or null when it carries none.
+// Raises TPlatformError, naming What, when Windows could not look.
+HRSRC FindOwnResource(const wchar_t* Name, const wchar_t* Type, const std::string& What);
 
 }  // namespace framework::win32

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The fault-injection sweep's program: Zanterel's own form, on the sweep's
 // build of the backend, taken the whole way (start-up, show, typing into the
-// memo, a scene drawn on the form, a resize, a DPI change where the toolkit
-// takes one, a second scene, close) with one request to the toolkit refused.
+// memo, its text read back, a scene drawn on the form, a resize, a DPI change
+// where the toolkit takes one, a second scene, close) with one request to the
+// toolkit refused.
 //
 //     fault_sweep N    one run with the Nth request refused (0: none), as
 //                      Zanterel runs: a failure while the forms are made ends
@@ -21,6 +22,7 @@
 #include "Session.h"
 #include "Unit1.h"
 #include "framework/Application.h"
+#include "framework/Memo.h"
 
 using namespace framework;
 
@@ -52,6 +54,11 @@ void runSession(TApplication& App) {
     static const TStep steps[] = {
         [](TForm& form) {
             if (TControlPeer* memo = memoView(form)) sweep::TypeInto(*memo, "abc");
+        },
+        [](TForm& form) {
+            // As a handler reading the memo does: the typed text comes from the view.
+            for (std::size_t i = 0; i < form.ControlCount(); ++i)
+                if (const auto* memo = dynamic_cast<const TMemo*>(form.Controls(i))) static_cast<void>(memo->Text());
         },
         drawScene,
         [](TForm& form) { sweep::Resize(*form.Peer(), 500, 300); },

@@ -364,6 +364,22 @@ TEST(TabStops, FollowTheCoresOrder) {
     EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *second.Peer(), views), last.Peer());
 }
 
+// Controls given to a shown form each take their own place in that order:
+// first, between two, last.
+TEST(TabStops, ControlsAddedToAShownFormTakeTheirPlaces) {
+    TShownForm shown;
+    TMemo& a = shown.AddMemo({0, 0}, {50, 50, false}, 1);
+    TMemo& b = shown.AddMemo({60, 0}, {50, 50, false}, 3);
+    shown.Form.Show();
+    TMemo& first = shown.AddMemo({120, 0}, {50, 50, false}, 0);
+    TMemo& between = shown.AddMemo({180, 0}, {50, 50, false}, 2);
+    TMemo& last = shown.AddMemo({240, 0}, {50, 50, false}, -1);
+    const std::vector<TControlPeer*> visits{first.Peer(), a.Peer(), between.Peer(), b.Peer(), last.Peer()};
+    for (std::size_t i = 0; i < visits.size(); ++i)
+        EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *visits[i], visits), visits[(i + 1) % visits.size()])
+            << "after the view visited " << i + 1 << (i == 0 ? "st" : "th");
+}
+
 // A Quit that comes before the loop still ends it: the loop returns at once,
 // with a window shown, instead of waiting for an event that never comes (a
 // hang, which the test's time limit names).

@@ -4,6 +4,8 @@
 // WM_DPICHANGED, the edit control's limits and keys, and the TFORM1 resource.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -311,6 +313,27 @@ TEST(Win32Form, AFailedPaintIsReportedOnce) {
     }
     test::BackendPlatform().SetExceptionHandler(nullptr);
     EXPECT_EQ(reports.size(), 1u) << (reports.empty() ? "no report" : reports.front());
+}
+
+LRESULT CALLBACK refuseText(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR) {
+    if (Message == WM_SETTEXT) return FALSE;
+    return DefSubclassProc(Window, Message, WParam, LParam);
+}
+
+// An edit control that refuses a text (WM_SETTEXT answers FALSE, as when it
+// has no memory for it) makes the memo's SetText an error that leaves the
+// memo's text as it was: the model never holds a text the view does not
+// show, so the next keystroke keeps it.
+TEST(Win32Memo, ATextTheViewRefusesIsAnErrorAndTheModelKeepsItsOwn) {
+    TShownForm shown;
+    shown.Memo->SetText("kept");
+    ASSERT_TRUE(SetWindowSubclass(shown.Edit(), refuseText, 7, 0));
+    EXPECT_THROW(shown.Memo->SetText("new"), TPlatformError);
+    RemoveWindowSubclass(shown.Edit(), refuseText, 7);
+    EXPECT_EQ(shown.Memo->Text(), "kept");
+    SendMessageW(shown.Edit(), EM_SETSEL, 4, 4);
+    SendMessageW(shown.Edit(), WM_CHAR, L'!', 1);
+    EXPECT_EQ(shown.Memo->Text(), "kept!");
 }
 
 TEST(Win32Memo, HoldsMoreThanThe32KDefault) {
