@@ -85,16 +85,18 @@ public:
         volatile std::size_t count = 64;
         fillBuffer(count);
     }
-#ifdef _WIN32
     // The same fault as MemoChangeFaults, at the end of a thread the handler
-    // starts and waits for.
+    // starts and waits for (on Windows, where the loader's lock is held then).
     void FormCreateFaultsAtThreadExit(TObject* /*Sender*/) {
+#ifdef _WIN32
         const HANDLE thread = CreateThread(nullptr, 0, endAndFault, nullptr, 0, nullptr);
         if (thread == nullptr) throw TError("probe: cannot start a thread");
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
-    }
+#else
+        throw TError("probe: a fault at a thread's end is probed on Windows only");
 #endif
+    }
 
     static const FormBindings<TProbeForm> Bindings;
 };
@@ -108,9 +110,7 @@ const FormBindings<TProbeForm> TProbeForm::Bindings{
         Handler("MemoChangeThrows", &TProbeForm::MemoChangeThrows),
         Handler("MemoChangeFaults", &TProbeForm::MemoChangeFaults),
         Handler("FormCreateOverruns", &TProbeForm::FormCreateOverruns),
-#ifdef _WIN32
         Handler("FormCreateFaultsAtThreadExit", &TProbeForm::FormCreateFaultsAtThreadExit),
-#endif
     },
 };
 
