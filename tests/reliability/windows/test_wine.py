@@ -137,18 +137,23 @@ def fault(sessions, wine, probe):
         raise Failure("the form was freed: the program went on after the fault")
 
 
-def ends_at_once(line, code):
-    """A probe whose fault must end it at once with code, line on stderr,
-    nothing freed and no box waiting for a person."""
+def ends_at_once(line, code=None):
+    """A probe whose fault must end it at once, line on stderr, nothing freed
+    and no box waiting for a person: with code, or when line names the fault
+    (its first group), with that fault's code."""
     def run(sessions, wine, probe):
         session = sessions.new()
         program = session.start([wine.loader, probe], **wine.env(session.name))
-        # Wine's loader passes on the low byte of the process's exit code.
-        output = expect_clean_exit(program, 60 * wine.slowness, code & 0xFF)
-        report = re.search(line, output)
+        program.wait_exit(60 * wine.slowness)
+        report = re.search(line, program.output())
         if report is None:
-            raise Failure(f"no line matching {line!r} on stderr")
+            raise Failure(f"no line matching {line!r} on stderr:\n{program.output()[-2000:]}")
         print("ok: on stderr:", report.group(0))
+        if code is None and report.group(1) != "access violation" and not wine.emulated:
+            raise Failure(f"the write to a read-only page was reported as {report.group(1)}")
+        # Wine's loader passes on the low byte of the process's exit code.
+        expected = code if code is not None else FAULT_CODES[report.group(1)]
+        output = expect_clean_exit(program, 10, expected & 0xFF)
         if test_probes.FREED in output:
             raise Failure("the form was freed: the program went on after the fault")
     return run
@@ -172,9 +177,9 @@ CASES = {
     "probe-overrun": ends_at_once(r"probe_overruns: stack buffer overrun detected; the program cannot go on and ends",
                                   0xC0000409),
     "probe-thread-exit-fault": ends_at_once(
-        r"probe_thread_exit_faults: access violation at offset 0x[0-9A-F]{8} of the executable, writing address "
-        r"0x[0-9A-F]{8,16}; the program cannot go on and ends \(no message box: the fault came inside the loader's "
-        r"lock, at a thread's start or end or as a library loaded\)", 0xC0000005),
+        r"probe_thread_exit_faults: (access violation|illegal instruction) at offset 0x[0-9A-F]{8} of the executable"
+        r"(?:, writing address 0x[0-9A-F]{8,16})?; the program cannot go on and ends \(no message box: the fault "
+        r"came inside the loader's lock, at a thread's start or end or as a library loaded\)"),
     **{"memo-" + name: on_zanterel(case) for name, case in test_memo_load.CASES.items()},
 }
 
