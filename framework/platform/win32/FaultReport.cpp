@@ -208,6 +208,7 @@ void reportFaultsInImage() noexcept {
 // line on stderr, then the process ends with the code Windows programs end
 // with there. The library's own version would trap, and the fault would be
 // reported as an illegal instruction by all of the machinery above.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the link gives the function
 extern "C" [[noreturn]] __attribute__((no_stack_protector)) void __wrap___stack_chk_fail() {
     using namespace framework::win32;
     writeLine({linePrefix, "stack buffer overrun detected; the program cannot go on and ends"});
