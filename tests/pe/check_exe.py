@@ -73,13 +73,14 @@ RUN_TIME_ONLY_DLLS = {
 VISTA_EXPORTS = {
     "kernel32.dll": {
         **dict.fromkeys([
-            "CloseHandle", "CreateEventA", "CreateSemaphoreA", "CreateThread", "DeleteCriticalSection",
+            "CloseHandle", "CreateEventA", "CreateEventW", "CreateSemaphoreA", "CreateThread", "DeleteCriticalSection",
             "DuplicateHandle", "EnterCriticalSection", "FindResourceW", "FreeLibrary",
             "GetCurrentProcess", "GetCurrentProcessId", "GetCurrentThread", "GetCurrentThreadId",
             "GetHandleInformation", "GetLastError", "GetModuleFileNameW", "GetModuleHandleA",
             "GetModuleHandleW", "GetProcAddress", "GetProcessAffinityMask", "GetStartupInfoA",
             "GetStdHandle", "GetSystemDirectoryW", "GetSystemTimeAsFileTime", "GetThreadContext",
-            "GetThreadPriority", "InitializeCriticalSection", "IsDBCSLeadByteEx", "IsDebuggerPresent",
+            "GetThreadPriority", "GlobalLock", "GlobalSize", "GlobalUnlock", "InitializeCriticalSection",
+            "IsDBCSLeadByteEx", "IsDebuggerPresent",
             "LeaveCriticalSection", "LoadLibraryA", "LoadLibraryExW", "LoadLibraryW", "LoadResource",
             "LockResource", "MulDiv", "MultiByteToWideChar", "OpenProcess", "OutputDebugStringA",
             "RaiseException", "ReleaseSemaphore", "ResetEvent", "ResumeThread", "SetEvent",
@@ -97,15 +98,15 @@ VISTA_EXPORTS = {
     },
     "user32.dll": {
         **dict.fromkeys([
-            "AdjustWindowRectEx", "BeginPaint", "CreateWindowExW", "DefWindowProcW", "DestroyWindow",
-            "DispatchMessageW", "EndPaint", "EnumDisplayMonitors", "FillRect", "GetActiveWindow",
-            "GetAncestor", "GetCaretPos", "GetClientRect", "GetDC", "GetFocus", "GetKeyState", "GetMessageW",
-            "GetMonitorInfoW", "GetNextDlgTabItem",
+            "AdjustWindowRectEx", "BeginPaint", "CloseClipboard", "CreateWindowExW", "DefWindowProcW",
+            "DestroyWindow", "DispatchMessageW", "EndPaint", "EnumDisplayMonitors", "FillRect", "GetActiveWindow",
+            "GetAncestor", "GetCaretPos", "GetClientRect", "GetClipboardData", "GetDC", "GetFocus", "GetKeyState",
+            "GetMessageW", "GetMonitorInfoW", "GetNextDlgTabItem",
             "GetParent", "GetScrollInfo", "GetSysColor", "GetSysColorBrush", "GetSystemMetrics",
             "GetWindowLongW", "GetWindowPlacement", "GetWindowRect", "GetWindowTextLengthW",
             "GetWindowTextW", "InvalidateRect", "IsChild", "IsIconic", "IsWindow", "IsZoomed",
             "LoadCursorW", "LoadImageW", "MapWindowPoints", "MessageBoxW", "MonitorFromPoint",
-            "MonitorFromRect", "MonitorFromWindow", "PostQuitMessage", "RegisterClassExW", "ReleaseDC",
+            "MonitorFromRect", "MonitorFromWindow", "OpenClipboard", "PostQuitMessage", "RegisterClassExW", "ReleaseDC",
             "SendMessageW", "SetFocus", "SetWindowLongW", "SetWindowPlacement", "SetWindowPos",
             "SetWindowTextW", "ShowScrollBar", "ShowWindow", "SystemParametersInfoW", "TranslateMessage",
             "UnregisterClassW", "UpdateWindow", "ValidateRect", "WindowFromDC",

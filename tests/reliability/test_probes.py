@@ -28,7 +28,7 @@ from memo_session import Failure, MemoWindow, expect_clean_exit, expect_lines, r
 FREED = "probe: the form is freed"
 DESCRIPTION_ERROR = ("TPROBEFORM:11:16: in ProbeForm.Memo2 (TMemo): event 'OnChange': TProbeForm has no handler "
                      "'MemoChanged'; its handlers: FormCreate, FormCreateThrows, MemoChangeThrows, "
-                     "MemoChangeFaults")
+                     "MemoChangeFaults, FormCreateOverruns, FormCreateFaultsAtThreadExit")
 
 
 def failed_start(message):

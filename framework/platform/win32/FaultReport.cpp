@@ -2,11 +2,15 @@
 #include "FaultReport.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "FaultInjection.h"
 #include "Platform.h"
@@ -18,6 +22,41 @@ namespace {
 std::uintptr_t imageFirst = 0;
 std::uintptr_t imageLast = 0;
 std::atomic<bool> reporting{false};
+// "name: ", the start of each line on stderr, made when the report is
+// installed: while a fault is reported, the loader's lock, which naming the
+// module takes, may be held by the faulting thread or by one that waits for it.
+char linePrefix[MAX_PATH + 2] = "";
+
+// How long the report waits for the thread that shows the box to start. A
+// thread starts only once it has taken the loader's lock; if some other thread
+// holds it and waits for the faulting one, the box never comes.
+constexpr DWORD BoxThreadStartLimit = 10000;  // milliseconds
+
+// Writes Parts, then a line break, on stderr, from the stack alone.
+void writeLine(std::initializer_list<const char*> Parts) noexcept {
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+    char line[512];
+    std::size_t length = 0;
+    for (const char* part : Parts)
+        for (; *part != '\0' && length < sizeof line - 1; ++part) line[length++] = *part;
+    line[length++] = '\n';
+    DWORD written = 0;
+    WriteFile(error, line, static_cast<DWORD>(length), &written, nullptr);
+}
+
+// Whether this thread holds the loader's lock: it runs a TLS callback or a
+// DLL's entry point, for instance a thread-local destructor at thread exit.
+// No other thread can start until it is released. The lock is the critical
+// section the process environment block points at, which has no declaration
+// in the SDK's headers: its offset is the same on every Windows of a width.
+bool holdsLoaderLock() noexcept {
+    constexpr std::size_t loaderLockOffset = sizeof(void*) == 8 ? 0x110 : 0xA0;
+    const auto* environment = reinterpret_cast<const unsigned char*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+    const auto* lock = *reinterpret_cast<RTL_CRITICAL_SECTION* const*>(environment + loaderLockOffset);
+    return lock != nullptr &&
+           reinterpret_cast<DWORD_PTR>(lock->OwningThread) == static_cast<DWORD_PTR>(GetCurrentThreadId());
+}
 
 const char* faultName(DWORD Code) {
     switch (Code) {
@@ -62,9 +101,47 @@ std::string describe(const EXCEPTION_RECORD& Fault, const char* Name) {
     return std::string(text) + "; the program cannot go on and ends";
 }
 
-DWORD WINAPI showReport(void* Message) {
-    ShowErrorWithoutPlatform(*static_cast<const std::string*>(Message));
+struct TBoxReport {
+    const std::string* Message;
+    HANDLE Started;  // set once the thread runs
+};
+
+DWORD WINAPI showReport(void* Report) {
+    const auto& report = *static_cast<const TBoxReport*>(Report);
+    SetEvent(report.Started);
+    ShowErrorWithoutPlatform(*report.Message);
     return 0;
+}
+
+// Shows Message on stderr and in a box, and returns once the box is closed;
+// when no box can come, shows it on stderr alone and returns at once.
+void tellThePerson(const std::string& Message) {
+    // While this thread holds the loader's lock, no thread can start, and
+    // this one must not show a box either: the box loads libraries.
+    if (holdsLoaderLock()) {
+        writeLine({linePrefix, Message.c_str(),
+                   " (no message box: the fault came inside the loader's lock, at a thread's "
+                   "start or end or as a library loaded)"});
+        return;
+    }
+    // The report runs on a thread of its own, so that none of this thread's
+    // windows is painted or handed input while the box is up: no more of the
+    // program's code runs on the state the fault left.
+    const HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    TBoxReport report{&Message, started};
+    const HANDLE thread = started != nullptr && !RequestRefused("CreateThread")
+                              ? CreateThread(nullptr, 0, showReport, &report, 0, nullptr)
+                              : nullptr;
+    if (thread == nullptr) {
+        ShowErrorWithoutPlatform(Message);
+    } else if (WaitForSingleObject(started, BoxThreadStartLimit) == WAIT_OBJECT_0) {
+        // The box is the person's to close: no limit.
+        WaitForSingleObject(thread, INFINITE);
+    } else {
+        writeLine({linePrefix, Message.c_str(), " (no message box: its thread could not start)"});
+    }
+    if (thread != nullptr) CloseHandle(thread);
+    if (started != nullptr) CloseHandle(started);
 }
 
 LONG WINAPI reportFault(EXCEPTION_POINTERS* Pointers) {
@@ -85,24 +162,29 @@ LONG WINAPI reportFault(EXCEPTION_POINTERS* Pointers) {
             WriteFile(error, line, sizeof line - 1, &written, nullptr);
     } else {
         try {
-            std::string message = describe(fault, name);
-            // The report runs on a thread of its own, so that none of this
-            // thread's windows is painted or handed input while the box is up:
-            // no more of the program's code runs on the state the fault left.
-            const HANDLE thread =
-                RequestRefused("CreateThread") ? nullptr : CreateThread(nullptr, 0, showReport, &message, 0, nullptr);
-            if (thread != nullptr) {
-                WaitForSingleObject(thread, INFINITE);
-                CloseHandle(thread);
-            } else {
-                ShowErrorWithoutPlatform(message);
-            }
+            tellThePerson(describe(fault, name));
         } catch (...) {
             // No memory for the message: the exit code still tells the fault.
         }
     }
     TerminateProcess(GetCurrentProcess(), fault.ExceptionCode);
     return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// The executable's name without its folder and extension, as the program's
+// other messages start, then ": ".
+void makeLinePrefix() noexcept {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    char name[sizeof linePrefix - 2];
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(length), name, sizeof name, nullptr, nullptr);
+    const std::string_view file = std::string_view(name, size > 0 ? static_cast<std::size_t>(size) : 0);
+    std::string_view stem = file.substr(file.find_last_of("\\/") + 1);
+    stem = stem.substr(0, stem.rfind('.'));
+    stem.copy(linePrefix, stem.size());
+    std::memcpy(linePrefix + stem.size(), ": ", 3);
 }
 
 }  // namespace
@@ -115,8 +197,24 @@ void reportFaultsInImage() noexcept {
     const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
     imageFirst = reinterpret_cast<std::uintptr_t>(image);
     imageLast = imageFirst + headers->OptionalHeader.SizeOfImage;
+    makeLinePrefix();
     // First in the list: a handler another library adds later comes after it.
     AddVectoredExceptionHandler(1, reportFault);
 }
 
 }  // namespace framework::win32
+
+// What the code the stack protector adds calls when a function finds the
+// guard value in its frame overwritten (the link renames the calls to this
+// one). The stack holds nothing to trust, the return address least of all,
+// so nothing of the report runs: no heap, no thread, no box, no handler; one
+// line on stderr, then the process ends with the code Windows programs end
+// with there. The library's own version would trap, and the fault would be
+// reported as an illegal instruction by all of the machinery above.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the link gives the function
+extern "C" [[noreturn]] __attribute__((no_stack_protector)) void __wrap___stack_chk_fail() {
+    using namespace framework::win32;
+    writeLine({linePrefix, "stack buffer overrun detected; the program cannot go on and ends"});
+    TerminateProcess(GetCurrentProcess(), STATUS_STACK_BUFFER_OVERRUN);
+    __builtin_trap();  // TerminateProcess does not return for the process itself
+}

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Win32MemoPeer.h"
 
-#include <climits>
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Win32FormPeer.h"
@@ -23,15 +28,68 @@ constexpr WPARAM CtrlBackspace = 0x7F;  // and the one Ctrl+Backspace types
 
 bool isDown(int Key) { return GetKeyState(Key) < 0; }
 
-// The edit control's text as the word boundaries count it.
-std::u16string wordText(const std::wstring& Text) { return {Text.begin(), Text.end()}; }
+// The control's text as the word boundaries count it.
+std::u16string wordText(std::wstring_view Text) { return {Text.begin(), Text.end()}; }
 
-// How far the caret at Caret is from where character Index is drawn; an
-// index past the last character has no place and is farthest.
+bool isLoneLineBreak(std::wstring_view Text, std::size_t At) {
+    const wchar_t c = Text[At];
+    if (c == L'\r') return At + 1 == Text.size() || Text[At + 1] != L'\n';
+    if (c == L'\n') return At == 0 || Text[At - 1] != L'\r';
+    return c == 0x2028 || c == 0x2029;
+}
+
+// Text with each line break the memo stores ("\r", "\n", U+2028, U+2029 as
+// well as "\r\n") made the "\r\n" the control shows as one; nothing when it
+// has none but "\r\n". The control shows the others on the line they are on.
+std::optional<std::wstring> withControlLineBreaks(std::wstring_view Text) {
+    std::size_t at = 0;
+    while (at < Text.size() && !isLoneLineBreak(Text, at)) ++at;
+    if (at == Text.size()) return std::nullopt;
+    std::wstring shown(Text.substr(0, at));
+    shown.reserve(Text.size() + 16);
+    for (; at < Text.size(); ++at)
+        if (isLoneLineBreak(Text, at))
+            shown += L"\r\n";
+        else
+            shown += Text[at];
+    return shown;
+}
+
+// The text on the clipboard, if any.
+std::optional<std::wstring> clipboardText(HWND Owner) {
+    if (!OpenClipboard(Owner)) return std::nullopt;
+    std::optional<std::wstring> text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* characters = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text.emplace(characters, wcsnlen(characters, GlobalSize(data) / sizeof(wchar_t)));
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+// How far the caret at Caret is from where character Index is drawn.
 long distanceTo(HWND Window, POINT Caret, DWORD Index) {
     const LRESULT at = SendMessageW(Window, EM_POSFROMCHAR, Index, 0);
-    if (at == -1) return LONG_MAX;
     return std::abs(static_cast<short>(LOWORD(at)) - Caret.x) + std::abs(static_cast<short>(HIWORD(at)) - Caret.y);
+}
+
+DWORD lineOf(HWND Window, DWORD Index) { return static_cast<DWORD>(SendMessageW(Window, EM_LINEFROMCHAR, Index, 0)); }
+
+// The memo controls whose own messages are being handled, innermost first:
+// one frame on the stack for each. Kept outside the peer, which a handler
+// the message runs may free before it returns. The platform's windows all
+// live on its one thread.
+struct THandling {
+    HWND Window;
+    const THandling* Outer;
+};
+const THandling* handling = nullptr;
+
+bool isHandling(HWND Window) {
+    for (const THandling* frame = handling; frame != nullptr; frame = frame->Outer)
+        if (frame->Window == Window) return true;
+    return false;
 }
 
 }  // namespace
@@ -83,12 +141,56 @@ std::pair<DWORD, DWORD> TWin32MemoPeer::selection() const {
     DWORD end = 0;
     SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     if (start == end) return {start, end};
-    // The control gives the ends in order, not which one holds the caret: the
-    // one drawn where the caret is does.
+    // The control gives the ends in order, not which one holds the caret. It
+    // tells the caret's line: across lines, that decides.
+    const DWORD caretLine = lineOf(Handle(), static_cast<DWORD>(SendMessageW(Handle(), EM_LINEINDEX, -1, 0)));
+    const DWORD startLine = lineOf(Handle(), start);
+    if (startLine != lineOf(Handle(), end))
+        return caretLine == startLine ? std::pair{end, start} : std::pair{start, end};
+    // On one line, the end drawn where the caret is holds it. The start, before
+    // the last character, always has a place; the end has none when it is the
+    // end of the text, and the caret is there unless it is at the start.
     POINT caret{};
     GetCaretPos(&caret);
-    if (distanceTo(Handle(), caret, start) < distanceTo(Handle(), caret, end)) return {end, start};
-    return {start, end};
+    const long fromStart = distanceTo(Handle(), caret, start);
+    const bool atStart = end == static_cast<DWORD>(GetWindowTextLengthW(Handle()))
+                             ? fromStart <= 1
+                             : fromStart < distanceTo(Handle(), caret, end);
+    return atStart ? std::pair{end, start} : std::pair{start, end};
+}
+
+TWin32MemoPeer::TLine TWin32MemoPeer::lineAt(DWORD Index) const {
+    const DWORD line = lineOf(Handle(), Index);
+    TLine found;
+    found.Start = static_cast<DWORD>(SendMessageW(Handle(), EM_LINEINDEX, line, 0));
+    const auto length = static_cast<std::size_t>(SendMessageW(Handle(), EM_LINELENGTH, found.Start, 0));
+    // EM_GETLINE takes the room in its first word and copies no terminator.
+    std::wstring text(std::max<std::size_t>(length, 1), L'\0');
+    text[0] = static_cast<wchar_t>(std::min<std::size_t>(length, 0xFFFF));
+    if (length > 0xFFFF) {
+        // Longer than that first word can tell: the whole text, cut to the line.
+        found.Text = wordText(wideText().substr(found.Start, length));
+    } else {
+        const auto copied =
+            static_cast<std::size_t>(SendMessageW(Handle(), EM_GETLINE, line, reinterpret_cast<LPARAM>(text.data())));
+        found.Text = wordText(text.substr(0, std::min(copied, length)));
+    }
+    found.Last = line + 1 >= static_cast<DWORD>(SendMessageW(Handle(), EM_GETLINECOUNT, 0, 0));
+    return found;
+}
+
+DWORD TWin32MemoPeer::wordStep(WPARAM Key, DWORD Caret) const {
+    // A word never runs over a line break, and a line break is a step of its
+    // own: the caret's line is all a step needs to read.
+    const TLine line = lineAt(Caret);
+    const std::size_t within = Caret - line.Start;
+    if (Key == VK_LEFT || Key == VK_BACK) {
+        if (within > 0) return line.Start + static_cast<DWORD>(PreviousWordStart(line.Text, within));
+        if (line.Start == 0) return 0;
+        return line.Start - 2;  // back over the "\r\n" that ends the line before
+    }
+    if (within < line.Text.size()) return line.Start + static_cast<DWORD>(NextWordStart(line.Text, within));
+    return line.Last ? Caret : Caret + 2;  // over the "\r\n" after it
 }
 
 bool TWin32MemoPeer::handleWordKey(WPARAM Key) {
@@ -98,9 +200,7 @@ bool TWin32MemoPeer::handleWordKey(WPARAM Key) {
         case VK_LEFT:
         case VK_RIGHT: {
             const auto [anchor, caret] = selection();
-            const std::u16string text = wordText(wideText());
-            const auto to =
-                static_cast<DWORD>(Key == VK_LEFT ? PreviousWordStart(text, caret) : NextWordStart(text, caret));
+            const DWORD to = wordStep(Key, caret);
             SendMessageW(Handle(), EM_SETSEL, shift ? anchor : to, to);
             SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
             return true;
@@ -110,9 +210,7 @@ bool TWin32MemoPeer::handleWordKey(WPARAM Key) {
             if (shift) return false;
             const auto [anchor, caret] = selection();
             if (anchor == caret) {
-                const std::u16string text = wordText(wideText());
-                const auto to =
-                    static_cast<DWORD>(Key == VK_BACK ? PreviousWordStart(text, caret) : NextWordStart(text, caret));
+                const DWORD to = wordStep(Key, caret);
                 if (to == caret) return true;
                 SendMessageW(Handle(), EM_SETSEL, caret, to);
             }
@@ -125,32 +223,77 @@ bool TWin32MemoPeer::handleWordKey(WPARAM Key) {
     }
 }
 
-bool TWin32MemoPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM, LRESULT& Result) {
+bool TWin32MemoPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) {
+    if (Message == ReflectedCommand) {
+        if (HIWORD(WParam) == EN_UPDATE) fitScrollBars();
+        // The control tells of a change while it handles a message that made
+        // one; a notification that comes any other way (any program may post
+        // the form one naming the control) tells of none.
+        if (HIWORD(WParam) == EN_CHANGE && !settingText_ && isHandling(Handle()))
+            CallGuarded(platform_, &control_, [this] { control_.PeerTextChanged(); });
+        Result = 0;
+        return true;
+    }
+    const THandling frame{Handle(), handling};
+    handling = &frame;
+    // A word key or a paste that cannot get the memory for its text does nothing.
+    if (!CallGuarded(platform_, &control_, [&] { handleControlMessage(Message, WParam, LParam, Result); })) Result = 0;
+    handling = frame.Outer;
+    return true;
+}
+
+void TWin32MemoPeer::handleControlMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) {
     switch (Message) {
         case WM_KEYDOWN:
             // The plain control moves and deletes by words its own way, or not at all.
-            if (!handleWordKey(WParam)) return false;
+            if (!handleWordKey(WParam)) break;
             Result = 0;
-            return true;
+            return;
         case WM_CHAR:
             if (WParam == CtrlBackspace) {
                 Result = 0;  // deleted on the key's press; never typed as a character
-                return true;
+                return;
             }
-            if (WParam != CtrlA) return false;
-            // Select all, as a person expects; the plain control would beep.
-            SendMessageW(Handle(), EM_SETSEL, 0, -1);
-            Result = 0;
-            return true;
-        case ReflectedCommand:
-            if (HIWORD(WParam) == EN_UPDATE) fitScrollBars();
-            if (HIWORD(WParam) == EN_CHANGE && !settingText_)
+            if (WParam == CtrlA) {
+                // Select all, as a person expects; the plain control would beep.
+                SendMessageW(Handle(), EM_SETSEL, 0, -1);
+                Result = 0;
+                return;
+            }
+            if (WParam == L'\n' || WParam == 0x2028 || WParam == 0x2029) {
+                // A line break the control would keep on the line.
+                SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"\r\n"));
+                Result = 0;
+                return;
+            }
+            break;
+        case WM_PASTE:
+            // The control pastes the text as it is: through EM_REPLACESEL below.
+            if (const std::optional<std::wstring> pasted = clipboardText(Handle())) {
+                SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted->c_str()));
+                Result = 0;
+                return;
+            }
+            break;
+        case WM_SETTEXT:
+        case EM_REPLACESEL: {
+            // Whoever sends it, the control shows each line break the memo
+            // stores, so that what it shows is what the memo holds.
+            const bool byTheCore = settingText_;
+            std::optional<std::wstring> shown;
+            if (LParam != 0) shown = withControlLineBreaks(reinterpret_cast<const wchar_t*>(LParam));
+            Result =
+                DefSubclassProc(Handle(), Message, WParam, shown ? reinterpret_cast<LPARAM>(shown->c_str()) : LParam);
+            // A multi-line control tells of no change it takes from WM_SETTEXT:
+            // another program's text is the person's edit all the same.
+            if (Message == WM_SETTEXT && !byTheCore && Result == TRUE)
                 CallGuarded(platform_, &control_, [this] { control_.PeerTextChanged(); });
-            Result = 0;
-            return true;
+            return;
+        }
         default:
-            return false;
+            break;
     }
+    Result = DefSubclassProc(Handle(), Message, WParam, LParam);
 }
 
 }  // namespace framework::win32

@@ -16,6 +16,14 @@ CASE is one of:
                NO_SEH, nothing in it may take the fault first), which shows
                what and where in a box and ends the process with the fault's
                code, nothing freed
+  probe-overrun  the creation handler overruns a buffer on the stack: the
+               stack protector's check ends the process at once with
+               STATUS_STACK_BUFFER_OVERRUN, saying so on stderr, with no box
+  probe-thread-exit-fault  the creation handler starts a thread that faults
+               as it ends, in the image's TLS callback, holding the loader's
+               lock: no thread can start then, so the report shows no box;
+               it says what and where on stderr and ends the process with
+               the fault's code
   memo-paste-1mib, memo-lines-10000, memo-scripts, memo-window
                as in test_memo_load.py, on Zanterel.exe
 Exits 77 (skipped) when this machine cannot run the architecture. Uses the
@@ -129,6 +137,28 @@ def fault(sessions, wine, probe):
         raise Failure("the form was freed: the program went on after the fault")
 
 
+def ends_at_once(line, code=None):
+    """A probe whose fault must end it at once, line on stderr, nothing freed
+    and no box waiting for a person: with code, or when line names the fault
+    (its first group), with that fault's code."""
+    def run(sessions, wine, probe):
+        session = sessions.new()
+        program = session.start([wine.loader, probe], **wine.env(session.name))
+        program.wait_exit(60 * wine.slowness)
+        report = re.search(line, program.output())
+        if report is None:
+            raise Failure(f"no line matching {line!r} on stderr:\n{program.output()[-2000:]}")
+        print("ok: on stderr:", report.group(0))
+        if code is None and report.group(1) != "access violation" and not wine.emulated:
+            raise Failure(f"the write to a read-only page was reported as {report.group(1)}")
+        # Wine's loader passes on the low byte of the process's exit code.
+        expected = code if code is not None else FAULT_CODES[report.group(1)]
+        output = expect_clean_exit(program, 10, expected & 0xFF)
+        if test_probes.FREED in output:
+            raise Failure("the form was freed: the program went on after the fault")
+    return run
+
+
 def on_zanterel(case):
     def run(sessions, wine, executable):
         def start(keyboard=""):
@@ -144,6 +174,12 @@ CASES = {
     "probe-description": failed_start(test_probes.DESCRIPTION_ERROR),
     "probe-loop": loop,
     "probe-fault": fault,
+    "probe-overrun": ends_at_once(r"probe_overruns: stack buffer overrun detected; the program cannot go on and ends",
+                                  0xC0000409),
+    "probe-thread-exit-fault": ends_at_once(
+        r"probe_thread_exit_faults: (access violation|illegal instruction) at offset 0x[0-9A-F]{8} of the executable"
+        r"(?:, writing address 0x[0-9A-F]{8,16})?; the program cannot go on and ends \(no message box: the fault "
+        r"came inside the loader's lock, at a thread's start or end or as a library loaded\)"),
     **{"memo-" + name: on_zanterel(case) for name, case in test_memo_load.CASES.items()},
 }
 

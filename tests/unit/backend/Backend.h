@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "Platform.h"
 
@@ -20,8 +21,21 @@ TFormHost& BackendHost();
 // Types Text at the end of View's text through the toolkit (Ctrl+End, then
 // one keystroke a character), as a person would.
 void TypeInto(TControlPeer& View, std::string_view Text);
-// The word keys a person presses in a memo.
-enum class TWordKey { CtrlLeft, CtrlRight, CtrlBackspace, CtrlDelete };
+// Puts Text on the clipboard and pastes it at the end of View's text through
+// the toolkit (Ctrl+End, then what Ctrl+V does).
+void PasteInto(TControlPeer& View, std::string_view Text);
+// How many lines View shows.
+std::size_t ShownLineCount(TControlPeer& View);
+// The word keys a person presses in a memo; with Shift, the caret moves and
+// the selection's other end stays.
+enum class TWordKey { CtrlLeft, CtrlRight, CtrlBackspace, CtrlDelete, CtrlShiftLeft, CtrlShiftRight };
+// The keys that select: Shift+Left and Shift+Right move the caret by one
+// character, Ctrl+A selects the whole text, Shift+Ctrl+End to its end.
+enum class TSelectionKey { ShiftLeft, ShiftRight, CtrlA, ShiftCtrlEnd };
+// Presses Key in View through the toolkit.
+void PressSelectionKey(TControlPeer& View, TSelectionKey Key);
+// View's selection as [first, last), counted as PlaceCaret counts.
+std::pair<std::size_t, std::size_t> SelectedRange(TControlPeer& View);
 // Puts View's caret at Caret, counted in UTF-16 code units of the memo's
 // text as the framework keeps it (line breaks "\n"), with nothing selected.
 void PlaceCaret(TControlPeer& View, std::size_t Caret);

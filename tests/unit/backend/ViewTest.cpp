@@ -255,6 +255,100 @@ TEST(WordKeys, LandOnTheCoresWordBoundaries) {
         }
 }
 
+struct TSelectionCase {
+    const char* Name;
+    std::u16string_view Text;
+    std::size_t Caret;  // where the caret is before the selecting keys
+    test::TSelectionKey Key;
+    int Presses;
+    std::size_t Anchor;  // the selection the keys make
+    std::size_t SelectedCaret;
+};
+
+using enum test::TSelectionKey;
+
+// Selections made each way, the caret at either end, at the end of the text or not.
+const TSelectionCase selectionCases[] = {
+    {"ShiftRightToTheEnd", u"one two three", 4, ShiftRight, 9, 4, 13},
+    {"ShiftLeftFromTheEnd", u"one two three", 13, ShiftLeft, 5, 13, 8},
+    {"ShiftRightWithin", u"one two three", 1, ShiftRight, 5, 1, 6},
+    {"ShiftLeftWithin", u"one two three", 9, ShiftLeft, 6, 9, 3},
+    {"ShiftLeftOverALineBreak", u"one\ntwo three", 9, ShiftLeft, 7, 9, 2},
+    {"ShiftRightOverALineBreakToTheEnd", u"one two\nthree", 5, ShiftRight, 8, 5, 13},
+    {"CtrlA", u"one two\nthree", 5, CtrlA, 1, 0, 13},
+    {"ShiftCtrlEnd", u"one two three", 4, ShiftCtrlEnd, 1, 4, 13},
+};
+
+// From a selection the person made, the word keys move the caret end by the
+// core's word boundaries (with Shift, keeping the other end), and
+// Ctrl+Backspace and Ctrl+Delete delete the selection.
+TEST(WordKeys, MoveTheCaretEndOfASelection) {
+    TShownForm shown;
+    TMemo& memo = shown.AddMemo({120, 56}, {137, 65, false});
+    shown.Form.Show();
+    ASSERT_NE(memo.Peer(), nullptr);
+    using enum test::TWordKey;
+    const std::pair<test::TWordKey, const char*> keys[] = {{CtrlLeft, "Ctrl+Left"},
+                                                           {CtrlRight, "Ctrl+Right"},
+                                                           {CtrlShiftLeft, "Ctrl+Shift+Left"},
+                                                           {CtrlShiftRight, "Ctrl+Shift+Right"},
+                                                           {CtrlBackspace, "Ctrl+Backspace"},
+                                                           {CtrlDelete, "Ctrl+Delete"}};
+    for (const TSelectionCase& c : selectionCases)
+        for (const auto& [key, name] : keys) {
+            memo.SetText(toUtf8(c.Text));
+            test::PlaceCaret(*memo.Peer(), c.Caret);
+            for (int i = 0; i < c.Presses; ++i) test::PressSelectionKey(*memo.Peer(), c.Key);
+            const std::pair<std::size_t, std::size_t> made = std::minmax(c.Anchor, c.SelectedCaret);
+            ASSERT_EQ(test::SelectedRange(*memo.Peer()), made) << c.Name << ": the selection made";
+
+            std::u16string after(c.Text);
+            std::pair<std::size_t, std::size_t> expected{made.first, made.first};
+            const bool back = key == CtrlLeft || key == CtrlShiftLeft;
+            const std::size_t to =
+                back ? PreviousWordStart(c.Text, c.SelectedCaret) : NextWordStart(c.Text, c.SelectedCaret);
+            if (key == CtrlLeft || key == CtrlRight) expected = {to, to};
+            if (key == CtrlShiftLeft || key == CtrlShiftRight) expected = std::minmax(c.Anchor, to);
+            if (key == CtrlBackspace || key == CtrlDelete) after.erase(made.first, made.second - made.first);
+            test::PressWordKey(*memo.Peer(), key);
+            EXPECT_EQ(test::SelectedRange(*memo.Peer()), expected) << c.Name << ": " << name;
+            EXPECT_EQ(memo.Text(), toUtf8(after)) << c.Name << ": " << name;
+        }
+}
+
+// A line break pasted or typed, of each kind the memo stores as one: the view
+// shows the lines the memo holds, and so does a view made later.
+TEST(MemoText, ALineBreakPastedOrTypedShowsAsTheMemoHoldsIt) {
+    TShownForm shown;
+    TMemo& memo = shown.AddMemo({120, 56}, {137, 65, false});
+    shown.Form.Show();
+    const std::pair<const char*, std::string> breaks[] = {{"CR", "\r"},
+                                                          {"LF", "\n"},
+                                                          {"CRLF", "\r\n"},
+                                                          {"LineSeparator", "\xE2\x80\xA8"},
+                                                          {"ParagraphSeparator", "\xE2\x80\xA9"}};
+    for (const bool pasted : {true, false})
+        for (const auto& [name, lineBreak] : breaks) {
+            if (!pasted && lineBreak == "\r\n") continue;  // two keys, two line breaks
+            const std::string how = std::string(pasted ? "pasted " : "typed ") + name;
+            memo.SetText("ab");
+            if (pasted)
+                test::PasteInto(*memo.Peer(), "x" + lineBreak + "y");
+            else
+                test::TypeInto(*memo.Peer(), "x" + lineBreak + "y");
+            const std::vector<std::string> lines = memo.Lines();
+            if (pasted) {
+                EXPECT_EQ(lines, (std::vector<std::string>{"abx", "y"})) << how;
+            }
+            EXPECT_EQ(test::ShownLineCount(*memo.Peer()), lines.size()) << how << ": the lines shown";
+            memo.SetParent(nullptr);
+            memo.SetParent(&shown.Form);
+            ASSERT_NE(memo.Peer(), nullptr);
+            EXPECT_EQ(memo.Lines(), lines) << how << ": in a new view";
+            EXPECT_EQ(test::ShownLineCount(*memo.Peer()), lines.size()) << how << ": the lines a new view shows";
+        }
+}
+
 // After every change and only then, whether the program or the person made it.
 TEST(MemoChange, FiresForEveryChangeAndOnlyThen) {
     TShownForm shown;

@@ -2,12 +2,18 @@
 // The Qt side of the tests every backend runs: keystrokes as QKeyEvents, the
 // focus chain as Qt keeps it, a QLabel as the static view, on Qt's offscreen platform unless the
 // environment names another.
+#include <algorithm>
 #include <cstdlib>
 
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWidget>
 
 #include "Backend.h"
@@ -35,12 +41,67 @@ void PlaceCaret(TControlPeer& View, std::size_t Caret) {
     edit->setTextCursor(cursor);
 }
 
+namespace {
+
+QPlainTextEdit* editOf(TControlPeer& View) {
+    return static_cast<QPlainTextEdit*>(static_cast<qt::TQtControlPeer&>(View).Widget());
+}
+
+void press(QWidget* Widget, Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
+    QKeyEvent press(QEvent::KeyPress, Key, Modifiers);
+    QCoreApplication::sendEvent(Widget, &press);
+}
+
+}  // namespace
+
 std::size_t PressWordKey(TControlPeer& View, TWordKey Key) {
-    auto* edit = static_cast<QPlainTextEdit*>(static_cast<qt::TQtControlPeer&>(View).Widget());
-    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Delete};
-    QKeyEvent press(QEvent::KeyPress, keys[static_cast<int>(Key)], Qt::ControlModifier);
-    QCoreApplication::sendEvent(edit, &press);
+    QPlainTextEdit* edit = editOf(View);
+    const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right, Qt::Key_Backspace,
+                            Qt::Key_Delete, Qt::Key_Left,  Qt::Key_Right};
+    const bool shift = Key == TWordKey::CtrlShiftLeft || Key == TWordKey::CtrlShiftRight;
+    press(edit, keys[static_cast<int>(Key)], shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
     return static_cast<std::size_t>(edit->textCursor().position());
+}
+
+void PressSelectionKey(TControlPeer& View, TSelectionKey Key) {
+    QPlainTextEdit* edit = editOf(View);
+    switch (Key) {
+        case TSelectionKey::ShiftLeft:
+            press(edit, Qt::Key_Left, Qt::ShiftModifier);
+            break;
+        case TSelectionKey::ShiftRight:
+            press(edit, Qt::Key_Right, Qt::ShiftModifier);
+            break;
+        case TSelectionKey::CtrlA:
+            press(edit, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case TSelectionKey::ShiftCtrlEnd:
+            press(edit, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+    }
+}
+
+std::pair<std::size_t, std::size_t> SelectedRange(TControlPeer& View) {
+    const QTextCursor cursor = editOf(View)->textCursor();
+    return {static_cast<std::size_t>(cursor.selectionStart()), static_cast<std::size_t>(cursor.selectionEnd())};
+}
+
+void PasteInto(TControlPeer& View, std::string_view Text) {
+    QPlainTextEdit* edit = editOf(View);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+    press(edit, Qt::Key_End, Qt::ControlModifier);
+    edit->paste();
+}
+
+std::size_t ShownLineCount(TControlPeer& View) {
+    QTextDocument* document = editOf(View)->document();
+    std::size_t lines = 0;
+    // A line separator breaks a block's line: the layout's lines, each block laid out first.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        document->documentLayout()->blockBoundingRect(block);
+        lines += static_cast<std::size_t>(std::max(block.layout()->lineCount(), 1));
+    }
+    return lines;
 }
 
 TControlPeer* NextTabStop(TFormPeer&, TControlPeer& View, const std::vector<TControlPeer*>& Views) {
@@ -61,7 +122,9 @@ std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Windo
 
 }  // namespace framework::test
 
+#ifndef ZANTEREL_BACKEND_HELPERS_ONLY
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     return framework::test::RunBackendTests(argc, argv);
 }
+#endif

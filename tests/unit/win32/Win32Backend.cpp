@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -50,32 +51,93 @@ std::size_t fromControlIndex(std::wstring_view Text, std::size_t Index) {
     return caret;
 }
 
+// Sends Key's press (and the character it types, if any) to Window with the
+// modifiers in Held down, as the thread's keyboard state tells them.
+void pressKey(HWND Window, WPARAM Key, std::initializer_list<int> Held, WPARAM Typed = 0) {
+    BYTE before[256]{};
+    GetKeyboardState(before);
+    BYTE held[256];
+    std::copy(std::begin(before), std::end(before), std::begin(held));
+    for (const int key : Held) held[key] = 0x80;
+    SetKeyboardState(held);
+    if (Key != 0) SendMessageW(Window, WM_KEYDOWN, Key, 1);
+    if (Typed != 0) SendMessageW(Window, WM_CHAR, Typed, 1);
+    SetKeyboardState(before);
+}
+
+std::pair<DWORD, DWORD> controlSelection(HWND Window) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(Window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+HWND handleOf(TControlPeer& View) { return static_cast<win32::TWin32ControlPeer&>(View).Handle(); }
+
 }  // namespace
 
 void PlaceCaret(TControlPeer& View, std::size_t Caret) {
-    const HWND window = static_cast<win32::TWin32ControlPeer&>(View).Handle();
+    const HWND window = handleOf(View);
     const std::size_t at = toControlIndex(controlText(window), Caret);
     SendMessageW(window, EM_SETSEL, at, static_cast<LPARAM>(at));
 }
 
 std::size_t PressWordKey(TControlPeer& View, TWordKey Key) {
-    const HWND window = static_cast<win32::TWin32ControlPeer&>(View).Handle();
-    const WPARAM keys[] = {VK_LEFT, VK_RIGHT, VK_BACK, VK_DELETE};
-    // Ctrl held down for the key, as the thread's keyboard state tells it.
-    BYTE before[256]{};
-    GetKeyboardState(before);
-    BYTE held[256];
-    std::copy(std::begin(before), std::end(before), std::begin(held));
-    held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
-    SetKeyboardState(held);
-    SendMessageW(window, WM_KEYDOWN, keys[static_cast<int>(Key)], 1);
+    const HWND window = handleOf(View);
+    const WPARAM keys[] = {VK_LEFT, VK_RIGHT, VK_BACK, VK_DELETE, VK_LEFT, VK_RIGHT};
+    const bool shift = Key == TWordKey::CtrlShiftLeft || Key == TWordKey::CtrlShiftRight;
     // What TranslateMessage makes of Ctrl+Backspace.
-    if (Key == TWordKey::CtrlBackspace) SendMessageW(window, WM_CHAR, 0x7F, 1);
-    SetKeyboardState(before);
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return fromControlIndex(controlText(window), end);
+    const WPARAM typed = Key == TWordKey::CtrlBackspace ? 0x7F : 0;
+    if (shift)
+        pressKey(window, keys[static_cast<int>(Key)], {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_LSHIFT}, typed);
+    else
+        pressKey(window, keys[static_cast<int>(Key)], {VK_CONTROL, VK_LCONTROL}, typed);
+    // Each line break before the caret is one code unit more in the control
+    // ("\r\n"); counted by lines, the whole text is not read.
+    const DWORD end = controlSelection(window).second;
+    return end - static_cast<std::size_t>(SendMessageW(window, EM_LINEFROMCHAR, end, 0));
+}
+
+void PressSelectionKey(TControlPeer& View, TSelectionKey Key) {
+    const HWND window = handleOf(View);
+    switch (Key) {
+        case TSelectionKey::ShiftLeft:
+        case TSelectionKey::ShiftRight:
+            pressKey(window, Key == TSelectionKey::ShiftLeft ? VK_LEFT : VK_RIGHT, {VK_SHIFT, VK_LSHIFT});
+            break;
+        case TSelectionKey::CtrlA:
+            pressKey(window, 'A', {VK_CONTROL, VK_LCONTROL}, 0x01);  // the character Ctrl+A types
+            break;
+        case TSelectionKey::ShiftCtrlEnd:
+            pressKey(window, VK_END, {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_LSHIFT});
+            break;
+    }
+}
+
+std::pair<std::size_t, std::size_t> SelectedRange(TControlPeer& View) {
+    const HWND window = handleOf(View);
+    const std::wstring text = controlText(window);
+    const auto [start, end] = controlSelection(window);
+    return {fromControlIndex(text, start), fromControlIndex(text, end)};
+}
+
+void PasteInto(TControlPeer& View, std::string_view Text) {
+    const HWND window = handleOf(View);
+    const std::wstring text = win32::toUtf16(Text);
+    const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    OpenClipboard(window);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, data);  // the clipboard owns it now
+    CloseClipboard();
+    const int end = GetWindowTextLengthW(window);
+    SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SendMessageW(window, WM_PASTE, 0, 0);
+}
+
+std::size_t ShownLineCount(TControlPeer& View) {
+    return static_cast<std::size_t>(SendMessageW(handleOf(View), EM_GETLINECOUNT, 0, 0));
 }
 
 TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vector<TControlPeer*>& Views) {
@@ -97,4 +159,6 @@ std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Windo
 
 }  // namespace framework::test
 
+#ifndef ZANTEREL_BACKEND_HELPERS_ONLY
 int main(int argc, char** argv) { return framework::test::RunBackendTests(argc, argv); }
+#endif

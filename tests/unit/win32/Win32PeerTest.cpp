@@ -434,9 +434,31 @@ TEST(Win32Form, ReflectsACommandOnlyToItsOwnViews) {
         EXPECT_EQ(stranger.Reflected, 0) << (parent == nullptr ? "a top-level window" : "a child that is no view")
                                          << " got the notification";
     }
+    // The memo's own notification still reaches it: typing a key, which
+    // reaches the form as the control sends it, is one change.
+    SendMessageW(shown.Edit(), WM_CHAR, L'x', 1);
+    EXPECT_EQ(changes, 1) << "the memo's own notification";
+}
+
+// A notification naming the memo that does not come from its control while
+// the control changes its text tells of no change, whoever sent it.
+TEST(Win32Memo, ANotificationWithNoChangeFiresNoOnChange) {
+    TShownForm shown;
+    shown.Memo->SetText("one");
+    int changes = 0;
+    shown.Memo->OnChange = TNotifyEvent{"count", [&](TObject*) { ++changes; }};
     PostMessageW(shown.Window(), WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), reinterpret_cast<LPARAM>(shown.Edit()));
     pumpMessages();
-    EXPECT_EQ(changes, 1) << "the memo's own notification still reaches it";
+    SendMessageW(shown.Window(), WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), reinterpret_cast<LPARAM>(shown.Edit()));
+    EXPECT_EQ(changes, 0) << "a posted and a sent notification";
+    // A program that edits the control's text itself changes it.
+    SendMessageW(shown.Edit(), EM_SETSEL, 3, 3);
+    SendMessageW(shown.Edit(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"!"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(shown.Memo->Text(), "one!");
+    SetWindowTextW(shown.Edit(), L"two");
+    EXPECT_EQ(changes, 2) << "set as a whole";
+    EXPECT_EQ(shown.Memo->Text(), "two");
 }
 
 // The executable carries Unit1.form unchanged as the RCDATA resource TFORM1.
