@@ -71,6 +71,7 @@ public:
     TSize Frame;                               // what the frame adds to the client area
     std::optional<std::pair<int, int>> Place;  // where MoveTo put the window
     std::vector<TControlPeer*> TabOrder;
+    TControlPeer* Focus = nullptr;      // the view with the keyboard focus
     TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
 
 private:
@@ -90,6 +91,7 @@ public:
     std::string Text() const override { return text_; }
     void SetText(std::string_view AText) override;
     TRect ShownBounds() const override { return Bounds; }
+    void SetFocus() override { static_cast<TTestFormPeer&>(Window).Focus = this; }
     // Types Text as a person would: the view reports the change, guarded as
     // a real backend's is.
     void Type(std::string_view AText);

@@ -3,12 +3,63 @@
 
 #include <cmath>
 
+#include <QKeyEvent>
 #include <QVariant>
 
+#include "QtPlatform.h"
+
 namespace framework::qt {
+namespace {
+
+// Hands the keys that move the focus to the core before the widget sees
+// them: Qt's own walk differs by widget (a text edit types Tab, a button
+// moves on), and the core decides it once for every backend.
+class TFocusKeys final : public QObject {
+public:
+    TFocusKeys(TQtPlatform& APlatform, TControl& AControl, QWidget* AWidget)
+        : QObject(AWidget), platform_(APlatform), control_(AControl) {}
+
+protected:
+    bool eventFilter(QObject* /*Watched*/, QEvent* Event) override {
+        if (Event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<const QKeyEvent*>(Event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if ((modifiers & (Qt::AltModifier | Qt::MetaModifier)) != 0) return false;
+        // Qt names Shift+Tab Backtab, with Shift still held.
+        const bool shift = key->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) != 0;
+        const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
+        const TFocusKey focusKey = ctrl ? (shift ? TFocusKey::CtrlShiftTab : TFocusKey::CtrlTab)
+                                        : (shift ? TFocusKey::ShiftTab : TFocusKey::Tab);
+        return FocusKeyPressed(platform_, control_, focusKey);
+    }
+
+private:
+    TQtPlatform& platform_;
+    TControl& control_;
+};
+
+}  // namespace
 
 TQtControlPeer::TQtControlPeer(TQtPlatform& APlatform, TControl& AControl, QWidget* AWidget)
-    : platform_(APlatform), control_(AControl), widget_(AWidget) {}
+    : platform_(APlatform), control_(AControl), widget_(AWidget) {
+    const bool focusable = control_.FocusKind() != TFocusKind::None;
+    widget_->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+    try {
+        if (focusable) widget_->installEventFilter(new TFocusKeys(platform_, control_, widget_.data()));
+    } catch (...) {
+        delete widget_.data();
+        throw;
+    }
+}
+
+void TQtControlPeer::report(TViewEvent Event) {
+    if (!settingText_) ReportViewEvent(platform_, control_, Event);
+}
+
+void TQtControlPeer::SetFocus() {
+    if (widget_) widget_->setFocus(Qt::TabFocusReason);
+}
 
 TQtControlPeer::~TQtControlPeer() { delete widget_.data(); }
 

@@ -13,6 +13,12 @@
 namespace framework::win32 {
 namespace {
 constexpr UINT_PTR SubclassId = 1;
+
+// A hidden child window, a tab stop when the control takes the focus.
+DWORD windowStyle(DWORD Style, const TControl& Control) {
+    const DWORD tabStop = Control.FocusKind() != TFocusKind::None ? WS_TABSTOP : 0;
+    return ((Style & ~(WS_VISIBLE | WS_TABSTOP)) | WS_CHILD | tabStop);
+}
 }  // namespace
 
 TWin32ControlPeer::TWin32ControlPeer(TWin32Platform& APlatform, TControl& AControl, TWin32FormPeer& AParent,
@@ -20,7 +26,7 @@ TWin32ControlPeer::TWin32ControlPeer(TWin32Platform& APlatform, TControl& AContr
     : platform_(APlatform), control_(AControl), parent_(AParent) {
     window_ = RequestRefused("CreateWindowEx")
                   ? nullptr
-                  : CreateWindowExW(ExStyle, WindowClass, L"", (Style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0,
+                  : CreateWindowExW(ExStyle, WindowClass, L"", windowStyle(Style, control_), 0, 0, 0, 0,
                                     parent_.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr)
         throw TPlatformError("cannot make the window of control '" + control_.Name() + "' (" +
@@ -58,6 +64,12 @@ void TWin32ControlPeer::listen() {
         throw TPlatformError("cannot follow the window of control '" + control_.Name() + "' (SetWindowSubclass)");
     listening_ = true;
 }
+
+void TWin32ControlPeer::report(TViewEvent Event) {
+    if (!settingText_) ReportViewEvent(platform_, control_, Event);
+}
+
+void TWin32ControlPeer::SetFocus() { ::SetFocus(window_); }
 
 void TWin32ControlPeer::SetBounds(const TRect& Bounds) {
     if (parent_.Dpi() != fontDpi_) {
