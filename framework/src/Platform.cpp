@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace framework {
@@ -86,6 +87,26 @@ void TPlatform::ReportException(TObject* Sender) noexcept {
         // cross the toolkit's frames.
         std::fputs("an error occurred, and its message could not be shown\n", stderr);
     }
+}
+
+std::string AmpersandsDoubled(std::string_view Text) {
+    std::string doubled;
+    doubled.reserve(Text.size());
+    for (const char c : Text) {
+        if (c == '&') doubled += '&';
+        doubled += c;
+    }
+    return doubled;
+}
+
+std::string AmpersandsHalved(std::string_view Text) {
+    std::string halved;
+    halved.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        halved += Text[i];
+        if (Text[i] == '&' && i + 1 < Text.size() && Text[i + 1] == '&') ++i;
+    }
+    return halved;
 }
 
 void ReportViewEvent(TPlatform& APlatform, TControl& AControl, TViewEvent AEvent) noexcept {

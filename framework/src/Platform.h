@@ -146,6 +146,14 @@ TControl* FocusTarget(TControl& From, TFocusKey Key);
 // the view must not see it. Never raises.
 bool FocusKeyPressed(TPlatform& APlatform, TControl& AControl, TFocusKey Key) noexcept;
 
+// A control's text is shown as it is written: an '&' is an ampersand, never
+// a keyboard accelerator's marker. For a native view that takes '&' as one
+// (a button's caption on either toolkit), the text it is given has each '&'
+// doubled, which both toolkits show as one; and the text read back from it,
+// each "&&" halved.
+std::string AmpersandsDoubled(std::string_view Text);
+std::string AmpersandsHalved(std::string_view Text);
+
 // How many canvases are in a scene now.
 std::size_t OpenSceneCount() noexcept;
 // Abandons the scenes begun after OpenSceneCount() returned Mark.

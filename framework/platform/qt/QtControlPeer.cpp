@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QVariant>
 
@@ -85,15 +86,23 @@ TRect TQtControlPeer::ShownBounds() const {
 }
 
 std::string TQtControlPeer::Text() const {
-    return widget_ ? widget_->property("text").toString().toStdString() : std::string();
+    if (!widget_) return {};
+    const std::string text = widget_->property("text").toString().toStdString();
+    return marksShortcuts() ? AmpersandsHalved(text) : text;
 }
 
 void TQtControlPeer::SetText(std::string_view Text) {
     // Only a property the widget's class declares: setProperty would add any other one.
     if (!widget_ || widget_->metaObject()->indexOfProperty("text") < 0) return;
+    const std::string shown = marksShortcuts() ? AmpersandsDoubled(Text) : std::string(Text);
     settingText_ = true;
-    widget_->setProperty("text", QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+    widget_->setProperty("text", QString::fromStdString(shown));
     settingText_ = false;
+}
+
+bool TQtControlPeer::marksShortcuts() const {
+    // A button's text marks its shortcut with '&'; a label's only with a buddy, which none has.
+    return qobject_cast<const QAbstractButton*>(widget_.data()) != nullptr;
 }
 
 }  // namespace framework::qt

@@ -46,6 +46,9 @@ protected:
     bool settingText_ = false;  // a change the core made, not the person
 
 private:
+    // Whether the widget takes '&' as its shortcut's marker.
+    bool marksShortcuts() const;
+
     QPointer<QWidget> widget_;  // owned here unless its window went first
 };
 

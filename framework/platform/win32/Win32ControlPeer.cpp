@@ -9,6 +9,7 @@
 #include "FaultInjection.h"
 #include "WideText.h"
 #include "Win32FormPeer.h"
+#include "Win32Platform.h"
 
 namespace framework::win32 {
 namespace {
@@ -94,12 +95,24 @@ std::wstring TWin32ControlPeer::wideText() const {
     return text;
 }
 
-std::string TWin32ControlPeer::Text() const { return fromControlText(wideText()); }
+std::string TWin32ControlPeer::Text() const {
+    const std::string text = fromControlText(wideText());
+    return marksAccelerators() ? AmpersandsHalved(text) : text;
+}
 
 void TWin32ControlPeer::SetText(std::string_view Text) {
+    const std::wstring shown = toControlText(marksAccelerators() ? AmpersandsDoubled(Text) : std::string(Text));
     settingText_ = true;
-    SetWindowTextW(window_, toControlText(Text).c_str());
+    SetWindowTextW(window_, shown.c_str());
     settingText_ = false;
+}
+
+bool TWin32ControlPeer::marksAccelerators() const {
+    // Buttons mark their accelerator with '&', and so does static text unless told not to.
+    wchar_t name[8]{};
+    GetClassNameW(window_, name, 8);
+    if (lstrcmpiW(name, L"Button") == 0) return true;
+    return lstrcmpiW(name, L"Static") == 0 && (GetWindowLongW(window_, GWL_STYLE) & SS_NOPREFIX) == 0;
 }
 
 void TWin32ControlPeer::useFontFor(UINT Dpi) {

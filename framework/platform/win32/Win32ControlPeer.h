@@ -66,6 +66,8 @@ protected:
 private:
     static LRESULT CALLBACK subclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR Id,
                                          DWORD_PTR Data);
+    // Whether the window's class takes '&' as its accelerator's marker.
+    bool marksAccelerators() const;
     // Gives the window the message font at Dpi, and frees the one it had.
     void useFontFor(UINT Dpi);
     // Deletes the font, once no window draws with it.

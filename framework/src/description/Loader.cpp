@@ -72,6 +72,12 @@ private:
         const std::string path = parentPath + "." + ShortForMessage(node.Name);
         const std::string where = "in " + path + " (" + ShortForMessage(node.ClassName) + "): ";
         const TComponentClass* cls = FindComponentClass(node.ClassName);
+        TComponentClass ownClass{};
+        if (const TFormBinding* b = bindings_ != nullptr ? bindings_->Find(node.ClassName) : nullptr;
+            cls == nullptr && b != nullptr && b->Create != nullptr) {
+            ownClass = {b->FieldClass, b->Create};
+            cls = &ownClass;
+        }
         if (cls == nullptr)
             fail(node.ClassPos,
                  where + "unknown class " + quoted(node.ClassName) + suggestion(node.ClassName, ComponentClassNames()));

@@ -56,6 +56,9 @@ void Act(TControlPeer& View, const TAction& Action);
 // Which of Views has the keyboard focus in its window, or null.
 TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views);
 
+// The text the toolkit holds for View, as it is given to the toolkit.
+std::string NativeText(TControlPeer& View);
+
 // The view of a test-only clickable control (TTestButton): the backend's
 // base view given the toolkit's push button, reporting its clicks.
 std::unique_ptr<TControlPeer> MakeClickableView(TControl& Control, TFormPeer& Window);
