@@ -32,7 +32,7 @@ struct TFormFactor {
 struct TFormBinding {
     std::string Name;
     // Field: the class the component must be, and the store into the field.
-    // Class: the class.
+    // Class: the class (and no Name: its own is the class's).
     const TClassInfo* FieldClass = nullptr;
     std::function<bool(TObject& Form, TComponent* Component)> BindField;
     // Handler: makes the event that calls the handler on this form.
@@ -107,9 +107,11 @@ TFormBindingOf<F> Handler(std::string AName, void (F::*Method)(TObject* Sender))
 
 // Lets form class F's description create components of T, a class of the
 // program's own, by T's class name, as it creates the framework's classes.
+// The class's name is read when a description is loaded, not here: a static
+// table of bindings may be made before the class's own table is.
 template <class F, class T>
 TFormBindingOf<F> OwnClass() {
-    return {{std::string(T::Class.Name), &T::Class, nullptr, nullptr,
+    return {{std::string(), &T::Class, nullptr, nullptr,
              [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }}};
 }
 
