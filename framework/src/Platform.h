@@ -134,6 +134,12 @@ void ReportViewEvent(TPlatform& APlatform, TControl& AControl, TViewEvent AEvent
 // The keys that move the keyboard focus from one control to the next.
 enum class TFocusKey { Tab, ShiftTab, CtrlTab, CtrlShiftTab };
 
+// The focus key that Tab is with Shift and Ctrl held as given.
+inline TFocusKey FocusKeyFor(bool Shift, bool Ctrl) {
+    if (Ctrl) return Shift ? TFocusKey::CtrlShiftTab : TFocusKey::CtrlTab;
+    return Shift ? TFocusKey::ShiftTab : TFocusKey::Tab;
+}
+
 // The control the keyboard focus goes to when the person presses Key in From:
 // the next control (the previous one, with Shift) in its parent's tab order
 // that takes the focus and is visible and shown, wrapping around; From itself

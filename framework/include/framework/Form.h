@@ -111,8 +111,8 @@ TFormBindingOf<F> Handler(std::string AName, void (F::*Method)(TObject* Sender))
 // table of bindings may be made before the class's own table is.
 template <class F, class T>
 TFormBindingOf<F> OwnClass() {
-    return {{std::string(), &T::Class, nullptr, nullptr,
-             [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }}};
+    return {
+        {std::string(), &T::Class, nullptr, nullptr, [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }}};
 }
 
 // What a form asks of the one that made it (the application): the platform

@@ -30,9 +30,7 @@ protected:
         // Qt names Shift+Tab Backtab, with Shift still held.
         const bool shift = key->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) != 0;
         const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
-        const TFocusKey focusKey = ctrl ? (shift ? TFocusKey::CtrlShiftTab : TFocusKey::CtrlTab)
-                                        : (shift ? TFocusKey::ShiftTab : TFocusKey::Tab);
-        return FocusKeyPressed(platform_, control_, focusKey);
+        return FocusKeyPressed(platform_, control_, FocusKeyFor(shift, ctrl));
     }
 
 private:

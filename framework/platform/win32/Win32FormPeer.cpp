@@ -492,10 +492,7 @@ bool TWin32FormPeer::HandleFocusKey(const MSG& Message) {
     auto* form = reinterpret_cast<TWin32FormPeer*>(GetWindowLongPtrW(root, GWLP_USERDATA));
     TWin32ControlPeer* view = form != nullptr ? form->ownView(Message.hwnd) : nullptr;
     if (view == nullptr) return false;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    const TFocusKey key = ctrl ? (shift ? TFocusKey::CtrlShiftTab : TFocusKey::CtrlTab)
-                               : (shift ? TFocusKey::ShiftTab : TFocusKey::Tab);
+    const TFocusKey key = FocusKeyFor(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
     return FocusKeyPressed(form->platform_, view->Control(), key);
 }
 

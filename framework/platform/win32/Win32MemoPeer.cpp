@@ -16,8 +16,8 @@ namespace {
 // With ES_AUTOHSCROLL a line does not wrap: it runs on past the right edge,
 // and the control scrolls to the caret both ways. Both scroll bars are made,
 // so that the control keeps their ranges; fitScrollBars shows the ones needed.
-constexpr DWORD EditStyle = WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
-                            ES_WANTRETURN | ES_NOHIDESEL;
+constexpr DWORD EditStyle =
+    WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
 constexpr WPARAM CtrlA = 0x01;          // the character Ctrl+A types
 constexpr WPARAM CtrlBackspace = 0x7F;  // and the one Ctrl+Backspace types
 

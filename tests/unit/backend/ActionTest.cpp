@@ -144,10 +144,8 @@ struct TCaptionCase {
 // takes none as a marker, gets it as it is. Read back, it is as written.
 TEST(Caption, IsShownAsWrittenAmpersandsIncluded) {
     const TCaptionCase cases[] = {
-        {"None", "Go", "Go"},
-        {"One", "Save & exit", "Save && exit"},
-        {"Marker", "&Open", "&&Open"},
-        {"Double", "a&&b", "a&&&&b"},
+        {"None", "Go", "Go"},          {"One", "Save & exit", "Save && exit"},
+        {"Marker", "&Open", "&&Open"}, {"Double", "a&&b", "a&&&&b"},
         {"Last", "R&", "R&&"},
     };
     TLoadedForm loaded;
