@@ -134,7 +134,8 @@ void TMemo::PeerDestroying(TControlPeer& APeer) {
     viewIsNewer_ = false;
 }
 
-void TMemo::PeerTextChanged() {
+void TMemo::PeerEvent(TViewEvent AEvent) {
+    if (AEvent != TViewEvent::TextChanged) return;
     viewIsNewer_ = true;
     OnChange(this);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace framework {
 namespace {
@@ -85,6 +87,58 @@ void TPlatform::ReportException(TObject* Sender) noexcept {
         // cross the toolkit's frames.
         std::fputs("an error occurred, and its message could not be shown\n", stderr);
     }
+}
+
+std::string AmpersandsDoubled(std::string_view Text) {
+    std::string doubled;
+    doubled.reserve(Text.size());
+    for (const char c : Text) {
+        if (c == '&') doubled += '&';
+        doubled += c;
+    }
+    return doubled;
+}
+
+std::string AmpersandsHalved(std::string_view Text) {
+    std::string halved;
+    halved.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        halved += Text[i];
+        if (Text[i] == '&' && i + 1 < Text.size() && Text[i + 1] == '&') ++i;
+    }
+    return halved;
+}
+
+void ReportViewEvent(TPlatform& APlatform, TControl& AControl, TViewEvent AEvent) noexcept {
+    CallGuarded(APlatform, &AControl, [&] { AControl.PeerEvent(AEvent); });
+}
+
+TControl* FocusTarget(TControl& From, TFocusKey Key) {
+    const bool ctrl = Key == TFocusKey::CtrlTab || Key == TFocusKey::CtrlShiftTab;
+    if (From.FocusKind() == TFocusKind::TakesTab && !ctrl) return nullptr;
+    if (From.Parent() == nullptr) return &From;
+    const std::vector<TControl*> order = From.Parent()->TabOrderedControls();
+    const auto at = std::find(order.begin(), order.end(), &From);
+    if (at == order.end()) return &From;
+    const std::size_t count = order.size();
+    const std::size_t step = Key == TFocusKey::ShiftTab || Key == TFocusKey::CtrlShiftTab ? count - 1 : 1;
+    for (std::size_t i = static_cast<std::size_t>(at - order.begin()), n = 1; n < count; ++n) {
+        i = (i + step) % count;
+        TControl* candidate = order[i];
+        if (candidate->FocusKind() != TFocusKind::None && candidate->Visible() && candidate->Peer() != nullptr)
+            return candidate;
+    }
+    return &From;
+}
+
+bool FocusKeyPressed(TPlatform& APlatform, TControl& AControl, TFocusKey Key) noexcept {
+    bool used = false;
+    CallGuarded(APlatform, &AControl, [&] {
+        TControl* target = FocusTarget(AControl, Key);
+        used = target != nullptr;
+        if (target != nullptr && target != &AControl) target->Peer()->SetFocus();
+    });
+    return used;
 }
 
 }  // namespace framework

@@ -45,7 +45,8 @@ public:
 
 // The native view of one control inside its form's window: the same base for
 // every kind of control. The control owns its peer and drives it; the peer
-// calls back TControl::PeerTextChanged when the person edits its text.
+// tells the core what the person did through ReportViewEvent, and hands it the
+// keys that move the focus through FocusKeyPressed.
 class TControlPeer {
 public:
     virtual ~TControlPeer() = default;
@@ -58,6 +59,8 @@ public:
     virtual void SetText(std::string_view /*Text*/) {}
     // Where the toolkit shows the view, in device pixels of the client area.
     virtual TRect ShownBounds() const = 0;
+    // Gives the view the keyboard focus.
+    virtual void SetFocus() = 0;
 };
 
 // A native top-level window, the view of a TForm. It calls back
@@ -119,6 +122,47 @@ public:
 private:
     std::function<void(TObject* Sender)> exceptionHandler_;
 };
+
+// What the person did in a control's view: the one channel from every view
+// to the core. A view only reports; the control decides whether and when its
+// events fire (TControl::PeerEvent). A new kind of event is a new row here.
+enum class TViewEvent : int {
+    TextChanged,  // the person edited the text the view shows
+    Clicked,      // the person clicked the view, or pressed it from the keyboard
+};
+
+// Reports AEvent in AControl's view to the control, through CallGuarded on
+// APlatform. Never raises.
+void ReportViewEvent(TPlatform& APlatform, TControl& AControl, TViewEvent AEvent) noexcept;
+
+// The keys that move the keyboard focus from one control to the next.
+enum class TFocusKey { Tab, ShiftTab, CtrlTab, CtrlShiftTab };
+
+// The focus key that Tab is with Shift and Ctrl held as given.
+inline TFocusKey FocusKeyFor(bool Shift, bool Ctrl) {
+    if (Ctrl) return Shift ? TFocusKey::CtrlShiftTab : TFocusKey::CtrlTab;
+    return Shift ? TFocusKey::ShiftTab : TFocusKey::Tab;
+}
+
+// The control the keyboard focus goes to when the person presses Key in From:
+// the next control (the previous one, with Shift) in its parent's tab order
+// that takes the focus and is visible and shown, wrapping around; From itself
+// when there is no other; null when the key is From's own (Tab and Shift+Tab
+// in a control that types tabs) and the view keeps it.
+TControl* FocusTarget(TControl& From, TFocusKey Key);
+
+// The person pressed Key in AControl's view: moves the focus where
+// FocusTarget says, through CallGuarded. True when the key was used here and
+// the view must not see it. Never raises.
+bool FocusKeyPressed(TPlatform& APlatform, TControl& AControl, TFocusKey Key) noexcept;
+
+// A control's text is shown as it is written: an '&' is an ampersand, never
+// a keyboard accelerator's marker. For a native view that takes '&' as one
+// (a button's caption on either toolkit), the text it is given has each '&'
+// doubled, which both toolkits show as one; and the text read back from it,
+// each "&&" halved.
+std::string AmpersandsDoubled(std::string_view Text);
+std::string AmpersandsHalved(std::string_view Text);
 
 // How many canvases are in a scene now.
 std::size_t OpenSceneCount() noexcept;

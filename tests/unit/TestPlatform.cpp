@@ -71,7 +71,7 @@ void TTestControlPeer::SetText(std::string_view AText) {
 
 void TTestControlPeer::Type(std::string_view AText) {
     text_ += AText;
-    CallGuarded(platform_, &control_, [this] { control_.PeerTextChanged(); });
+    ReportViewEvent(platform_, control_, TViewEvent::TextChanged);
 }
 
 void TTestPlatform::ShowError(std::string_view Message) noexcept {

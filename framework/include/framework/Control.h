@@ -19,6 +19,16 @@ class TControl;
 class TControlPeer;
 class TFormPeer;
 class TPlatform;
+// What the person did in a control's view; its rows are in the seam
+// (Platform.h), which the views report through.
+enum class TViewEvent : int;
+
+// How the keyboard focus treats a control.
+enum class TFocusKind {
+    None,      // never takes it (a static text)
+    TabStop,   // Tab moves it here and on
+    TakesTab,  // Tab moves it here and then types in it; Ctrl+Tab moves on (a multi-line text)
+};
 
 // The largest logical coordinate or size a description may give a form or a
 // control: more than any screen, and small enough that a window's pixels at
@@ -112,10 +122,15 @@ public:
     // Call after changing the geometry of a shown control.
     void UpdatePeerBounds();
 
-    // Called by the peer when the person changed the view's text.
-    virtual void PeerTextChanged() {}
+    // Whether and how the keyboard focus visits the control; a control that
+    // can take it is a tab stop on every backend.
+    virtual TFocusKind FocusKind() const { return TFocusKind::None; }
 
 protected:
+    // The person did AEvent in the view: the control decides what follows
+    // (which of its events fires). Reached only through ReportViewEvent.
+    virtual void PeerEvent(TViewEvent /*AEvent*/) {}
+    friend void ReportViewEvent(TPlatform& APlatform, TControl& AControl, TViewEvent AEvent) noexcept;
     // Hands the model's state to a new view (a memo's text).
     virtual void PeerCreated(TControlPeer& /*APeer*/) {}
     // Takes back what the view holds before it goes.

@@ -27,14 +27,18 @@ struct TFormFactor {
 };
 
 // One name a form description may refer to: a field that is bound to the
-// component of that name, or a handler that an event is bound to.
+// component of that name, a handler that an event is bound to, or a class of
+// the program's own that the description may create.
 struct TFormBinding {
     std::string Name;
     // Field: the class the component must be, and the store into the field.
+    // Class: the class (and no Name: its own is the class's).
     const TClassInfo* FieldClass = nullptr;
     std::function<bool(TObject& Form, TComponent* Component)> BindField;
     // Handler: makes the event that calls the handler on this form.
     std::function<TNotifyEvent(TObject& Form)> MakeHandler;
+    // Class: makes a component of it, owned by AOwner.
+    TComponent* (*Create)(TComponent* AOwner) = nullptr;
 };
 
 // A binding of form class F: what Field and Handler make, so that a table of
@@ -99,6 +103,16 @@ TFormBindingOf<F> Handler(std::string AName, void (F::*Method)(TObject* Sender))
                  auto* typed = &static_cast<F&>(form);
                  return TNotifyEvent{name, [typed, Method](TObject* Sender) { (typed->*Method)(Sender); }};
              }}};
+}
+
+// Lets form class F's description create components of T, a class of the
+// program's own, by T's class name, as it creates the framework's classes.
+// The class's name is read when a description is loaded, not here: a static
+// table of bindings may be made before the class's own table is.
+template <class F, class T>
+TFormBindingOf<F> OwnClass() {
+    return {
+        {std::string(), &T::Class, nullptr, nullptr, [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }}};
 }
 
 // What a form asks of the one that made it (the application): the platform

@@ -51,9 +51,11 @@ public:
     // and neither does SetText with the text it already has.
     TNotifyEvent OnChange;
 
-    void PeerTextChanged() override;
+    // A multi-line text: Tab types a tab in it, Ctrl+Tab moves on.
+    TFocusKind FocusKind() const override { return TFocusKind::TakesTab; }
 
 protected:
+    void PeerEvent(TViewEvent AEvent) override;
     void PeerCreated(TControlPeer& APeer) override;
     void PeerDestroying(TControlPeer& APeer) override;
 

@@ -3,12 +3,62 @@
 
 #include <cmath>
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QVariant>
 
+#include "QtPlatform.h"
+
 namespace framework::qt {
+namespace {
+
+// Hands the keys that move the focus to the core before the widget sees
+// them: Qt's own walk differs by widget (a text edit types Tab, a button
+// moves on), and the core decides it once for every backend.
+class TFocusKeys final : public QObject {
+public:
+    TFocusKeys(TQtPlatform& APlatform, TControl& AControl, QWidget* AWidget)
+        : QObject(AWidget), platform_(APlatform), control_(AControl) {}
+
+protected:
+    bool eventFilter(QObject* /*Watched*/, QEvent* Event) override {
+        if (Event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<const QKeyEvent*>(Event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if ((modifiers & (Qt::AltModifier | Qt::MetaModifier)) != 0) return false;
+        // Qt names Shift+Tab Backtab, with Shift still held.
+        const bool shift = key->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) != 0;
+        const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
+        return FocusKeyPressed(platform_, control_, FocusKeyFor(shift, ctrl));
+    }
+
+private:
+    TQtPlatform& platform_;
+    TControl& control_;
+};
+
+}  // namespace
 
 TQtControlPeer::TQtControlPeer(TQtPlatform& APlatform, TControl& AControl, QWidget* AWidget)
-    : platform_(APlatform), control_(AControl), widget_(AWidget) {}
+    : platform_(APlatform), control_(AControl), widget_(AWidget) {
+    const bool focusable = control_.FocusKind() != TFocusKind::None;
+    widget_->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+    try {
+        if (focusable) widget_->installEventFilter(new TFocusKeys(platform_, control_, widget_.data()));
+    } catch (...) {
+        delete widget_.data();
+        throw;
+    }
+}
+
+void TQtControlPeer::report(TViewEvent Event) {
+    if (!settingText_) ReportViewEvent(platform_, control_, Event);
+}
+
+void TQtControlPeer::SetFocus() {
+    if (widget_) widget_->setFocus(Qt::TabFocusReason);
+}
 
 TQtControlPeer::~TQtControlPeer() { delete widget_.data(); }
 
@@ -34,15 +84,23 @@ TRect TQtControlPeer::ShownBounds() const {
 }
 
 std::string TQtControlPeer::Text() const {
-    return widget_ ? widget_->property("text").toString().toStdString() : std::string();
+    if (!widget_) return {};
+    const std::string text = widget_->property("text").toString().toStdString();
+    return marksShortcuts() ? AmpersandsHalved(text) : text;
 }
 
 void TQtControlPeer::SetText(std::string_view Text) {
     // Only a property the widget's class declares: setProperty would add any other one.
     if (!widget_ || widget_->metaObject()->indexOfProperty("text") < 0) return;
+    const std::string shown = marksShortcuts() ? AmpersandsDoubled(Text) : std::string(Text);
     settingText_ = true;
-    widget_->setProperty("text", QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+    widget_->setProperty("text", QString::fromStdString(shown));
     settingText_ = false;
+}
+
+bool TQtControlPeer::marksShortcuts() const {
+    // A button's text marks its shortcut with '&'; a label's only with a buddy, which none has.
+    return qobject_cast<const QAbstractButton*>(widget_.data()) != nullptr;
 }
 
 }  // namespace framework::qt

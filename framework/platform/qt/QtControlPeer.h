@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // TQtControlPeer: the base of every control's view on Qt, a widget inside its
 // form's window placed in device pixels, showing its text when Qt gives it
-// one. The widget takes its window's font, which Qt scales for the screen.
+// one, taking the focus as the core's model says, and moving it on the keys
+// the core decides. The widget takes its window's font, which Qt scales for
+// the screen.
 #pragma once
 
 #include <QPointer>
@@ -27,19 +29,26 @@ public:
     std::string Text() const override;
     // Sets that property; signals it sends meanwhile come with settingText_ set.
     void SetText(std::string_view Text) override;
+    void SetFocus() override;
 
     // The widget, or null when its window took it first.
     QWidget* Widget() const { return widget_.data(); }
 
 protected:
-    // Takes AWidget, a child of the form's window, for AControl.
+    // Takes AWidget, a child of the form's window, for AControl: a tab stop
+    // when the control takes the focus, and none otherwise.
     TQtControlPeer(TQtPlatform& APlatform, TControl& AControl, QWidget* AWidget);
+    // Tells the core what the person did; nothing while settingText_.
+    void report(TViewEvent Event);
 
     TQtPlatform& platform_;
     TControl& control_;
     bool settingText_ = false;  // a change the core made, not the person
 
 private:
+    // Whether the widget takes '&' as its shortcut's marker.
+    bool marksShortcuts() const;
+
     QPointer<QWidget> widget_;  // owned here unless its window went first
 };
 

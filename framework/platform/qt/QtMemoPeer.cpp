@@ -35,9 +35,7 @@ TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
     edit.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this] {
-        if (!settingText_) CallGuarded(platform_, &control_, [this] { control_.PeerTextChanged(); });
-    });
+    QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this] { report(TViewEvent::TextChanged); });
 }
 
 std::string TQtMemoPeer::Text() const {

@@ -9,10 +9,17 @@
 #include "FaultInjection.h"
 #include "WideText.h"
 #include "Win32FormPeer.h"
+#include "Win32Platform.h"
 
 namespace framework::win32 {
 namespace {
 constexpr UINT_PTR SubclassId = 1;
+
+// A hidden child window, a tab stop when the control takes the focus.
+DWORD windowStyle(DWORD Style, const TControl& Control) {
+    const DWORD tabStop = Control.FocusKind() != TFocusKind::None ? WS_TABSTOP : 0;
+    return ((Style & ~(WS_VISIBLE | WS_TABSTOP)) | WS_CHILD | tabStop);
+}
 }  // namespace
 
 TWin32ControlPeer::TWin32ControlPeer(TWin32Platform& APlatform, TControl& AControl, TWin32FormPeer& AParent,
@@ -20,7 +27,7 @@ TWin32ControlPeer::TWin32ControlPeer(TWin32Platform& APlatform, TControl& AContr
     : platform_(APlatform), control_(AControl), parent_(AParent) {
     window_ = RequestRefused("CreateWindowEx")
                   ? nullptr
-                  : CreateWindowExW(ExStyle, WindowClass, L"", (Style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0,
+                  : CreateWindowExW(ExStyle, WindowClass, L"", windowStyle(Style, control_), 0, 0, 0, 0,
                                     parent_.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr)
         throw TPlatformError("cannot make the window of control '" + control_.Name() + "' (" +
@@ -59,6 +66,12 @@ void TWin32ControlPeer::listen() {
     listening_ = true;
 }
 
+void TWin32ControlPeer::report(TViewEvent Event) {
+    if (!settingText_) ReportViewEvent(platform_, control_, Event);
+}
+
+void TWin32ControlPeer::SetFocus() { ::SetFocus(window_); }
+
 void TWin32ControlPeer::SetBounds(const TRect& Bounds) {
     if (parent_.Dpi() != fontDpi_) {
         useFontFor(parent_.Dpi());
@@ -89,17 +102,29 @@ std::wstring TWin32ControlPeer::wideText() const {
     return text;
 }
 
-std::string TWin32ControlPeer::Text() const { return fromControlText(wideText()); }
+std::string TWin32ControlPeer::Text() const {
+    const std::string text = fromControlText(wideText());
+    return marksAccelerators() ? AmpersandsHalved(text) : text;
+}
 
 void TWin32ControlPeer::SetText(std::string_view Text) {
+    const std::wstring shown = toControlText(marksAccelerators() ? AmpersandsDoubled(Text) : std::string(Text));
     settingText_ = true;
-    const BOOL taken = RequestRefused("SetWindowText") ? FALSE : SetWindowTextW(window_, toControlText(Text).c_str());
+    const BOOL taken = RequestRefused("SetWindowText") ? FALSE : SetWindowTextW(window_, shown.c_str());
     settingText_ = false;
     // The model keeps its text only when the view took it.
     if (!taken)
         throw TPlatformError("cannot show the text of control '" + control_.Name() + "' (" +
                              std::string(control_.ClassName()) + "; SetWindowText, error " +
                              std::to_string(GetLastError()) + ")");
+}
+
+bool TWin32ControlPeer::marksAccelerators() const {
+    // Buttons mark their accelerator with '&', and so does static text unless told not to.
+    wchar_t name[8]{};
+    GetClassNameW(window_, name, 8);
+    if (lstrcmpiW(name, L"Button") == 0) return true;
+    return lstrcmpiW(name, L"Static") == 0 && (GetWindowLongW(window_, GWL_STYLE) & SS_NOPREFIX) == 0;
 }
 
 void TWin32ControlPeer::useFontFor(UINT Dpi) {

@@ -2,8 +2,9 @@
 // TWin32ControlPeer: the base of every control's view on Windows, a child
 // window inside its form's window placed in device pixels, drawing in the
 // system's message font for its window's DPI and showing its text as the
-// window's text; the view may handle the window's messages through a
-// subclass.
+// window's text, a tab stop when the core's model takes the focus; the view
+// may handle the window's messages through a subclass, its notifications
+// among them (ReflectedCommand, ReflectedNotify).
 #pragma once
 
 #include <windows.h>
@@ -30,14 +31,17 @@ public:
     // Sets the window's text, each "\n" a "\r\n", as multi-line controls
     // break lines; notifications it sends meanwhile come with settingText_ set.
     void SetText(std::string_view Text) override;
+    void SetFocus() override;
 
     HWND Handle() const { return window_; }
+    TControl& Control() const { return control_; }
 
 protected:
     // The window's text as the control holds it, in UTF-16.
     std::wstring wideText() const;
     // Makes a hidden child window of WindowClass in AParent's window, in the
-    // message font for its DPI; the core places and shows it. Raises
+    // message font for its DPI; the core places and shows it. WS_TABSTOP
+    // comes from the control's FocusKind, whatever Style says. Raises
     // TPlatformError, and then leaves no window behind.
     TWin32ControlPeer(TWin32Platform& APlatform, TControl& AControl, TWin32FormPeer& AParent,
                       const wchar_t* WindowClass, DWORD Style, DWORD ExStyle);
@@ -45,6 +49,8 @@ protected:
     // From here on the window's messages reach handleMessage. Call it last in
     // the view's constructor: the window then calls back a whole peer.
     void listen();
+    // Tells the core what the person did; nothing while settingText_.
+    void report(TViewEvent Event);
     // A message for the window: true, with Result set, when it was handled
     // here; false to let the window's own procedure have it.
     virtual bool handleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
@@ -60,6 +66,8 @@ protected:
 private:
     static LRESULT CALLBACK subclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR Id,
                                          DWORD_PTR Data);
+    // Whether the window's class takes '&' as its accelerator's marker.
+    bool marksAccelerators() const;
     // Gives the window the message font at Dpi, and frees the one it had.
     void useFontFor(UINT Dpi);
     // Deletes the font, once no window draws with it.

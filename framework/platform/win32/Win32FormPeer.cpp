@@ -322,11 +322,19 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
             // Any program may post WM_COMMAND naming any window: a notification
             // goes back only to one of this form's own views, never elsewhere.
             if (LParam != 0) {
-                if (const HWND view = reinterpret_cast<HWND>(LParam); isOwnView(view))
+                if (const HWND view = reinterpret_cast<HWND>(LParam); ownView(view) != nullptr)
                     SendMessageW(view, ReflectedCommand, WParam, LParam);
                 return 0;
             }
             break;
+        case WM_NOTIFY:
+            // A header sent from another thread or process, or posted, is not
+            // to be read: only this thread's own notifications go back.
+            if (LParam != 0 && !InSendMessage()) {
+                const HWND view = reinterpret_cast<const NMHDR*>(LParam)->hwndFrom;
+                if (ownView(view) != nullptr) return SendMessageW(view, ReflectedNotify, WParam, LParam);
+            }
+            return 0;
         case WM_ACTIVATE:
             if (LOWORD(WParam) == WA_INACTIVE) {
                 const HWND focus = GetFocus();
@@ -482,13 +490,27 @@ void TWin32FormPeer::paint() {
     EndPaint(window_, &paint);
 }
 
-bool TWin32FormPeer::isOwnView(HWND Window) const {
-    if (GetAncestor(Window, GA_PARENT) != window_) return false;
+TWin32ControlPeer* TWin32FormPeer::ownView(HWND Window) const {
+    if (Window == nullptr || GetAncestor(Window, GA_PARENT) != window_) return nullptr;
     for (std::size_t i = 0; i < form_.ControlCount(); ++i) {
-        const TControlPeer* peer = form_.Controls(i)->Peer();
-        if (peer != nullptr && static_cast<const TWin32ControlPeer*>(peer)->Handle() == Window) return true;
+        auto* peer = static_cast<TWin32ControlPeer*>(form_.Controls(i)->Peer());
+        if (peer != nullptr && peer->Handle() == Window) return peer;
     }
-    return false;
+    return nullptr;
+}
+
+bool TWin32FormPeer::HandleFocusKey(const MSG& Message) {
+    if (Message.message != WM_KEYDOWN || Message.wParam != VK_TAB || GetKeyState(VK_MENU) < 0) return false;
+    // Only a view of one of this program's forms: a window of the form class
+    // whose procedure is this one.
+    const HWND root = GetAncestor(Message.hwnd, GA_ROOT);
+    if (root == nullptr || GetWindowLongPtrW(root, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(windowProc))
+        return false;
+    auto* form = reinterpret_cast<TWin32FormPeer*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+    TWin32ControlPeer* view = form != nullptr ? form->ownView(Message.hwnd) : nullptr;
+    if (view == nullptr) return false;
+    const TFocusKey key = FocusKeyFor(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
+    return FocusKeyPressed(form->platform_, view->Control(), key);
 }
 
 void TWin32FormPeer::focusControl() {

@@ -14,6 +14,7 @@
 
 namespace framework::win32 {
 
+class TWin32ControlPeer;
 class TWin32Platform;
 
 // A form's scene buffer, made when the first scene is drawn; shared by the
@@ -28,6 +29,10 @@ struct TSceneBuffer {
 // received, with the same parameters, so each control handles its own; only
 // to the form's own views.
 inline constexpr UINT ReflectedCommand = WM_APP + 1;
+// The same for WM_NOTIFY, the common controls' notifications: sent to the
+// view its header names, with the same parameters, when the notification was
+// sent on the window's own thread (where the header's pointer is good).
+inline constexpr UINT ReflectedNotify = WM_APP + 2;
 
 // The window class of forms' windows, registered while a platform is up.
 inline constexpr wchar_t FormWindowClass[] = L"ZanterelForm";
@@ -60,6 +65,12 @@ public:
     HWND Handle() const { return window_; }
     UINT Dpi() const { return dpi_; }
 
+    // A message from the loop: when it is a key that moves the focus (Tab,
+    // with Shift or Ctrl) pressed in one of a form's views, hands it to the
+    // core, which moves the focus. True when the key was used there and must
+    // not be dispatched.
+    static bool HandleFocusKey(const MSG& Message);
+
 private:
     static LRESULT CALLBACK windowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
     LRESULT handleMessage(UINT Message, WPARAM WParam, LPARAM LParam);
@@ -79,8 +90,9 @@ private:
     void followClientSize();
     void paint();
     void focusControl();
-    // Whether Window is the view of one of the form's controls, a child of this window.
-    bool isOwnView(HWND Window) const;
+    // The view of one of the form's controls whose window, a child of this
+    // window, is Window; null for any other window.
+    TWin32ControlPeer* ownView(HWND Window) const;
 
     TWin32Platform& platform_;
     TForm& form_;

@@ -21,8 +21,8 @@ namespace {
 // With ES_AUTOHSCROLL a line does not wrap: it runs on past the right edge,
 // and the control scrolls to the caret both ways. Both scroll bars are made,
 // so that the control keeps their ranges; fitScrollBars shows the ones needed.
-constexpr DWORD EditStyle = WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
-                            ES_WANTRETURN | ES_NOHIDESEL;
+constexpr DWORD EditStyle =
+    WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
 constexpr WPARAM CtrlA = 0x01;          // the character Ctrl+A types
 constexpr WPARAM CtrlBackspace = 0x7F;  // and the one Ctrl+Backspace types
 
@@ -229,8 +229,7 @@ bool TWin32MemoPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam, L
         // The control tells of a change while it handles a message that made
         // one; a notification that comes any other way (any program may post
         // the form one naming the control) tells of none.
-        if (HIWORD(WParam) == EN_CHANGE && !settingText_ && isHandling(Handle()))
-            CallGuarded(platform_, &control_, [this] { control_.PeerTextChanged(); });
+        if (HIWORD(WParam) == EN_CHANGE && isHandling(Handle())) report(TViewEvent::TextChanged);
         Result = 0;
         return true;
     }
@@ -286,8 +285,7 @@ void TWin32MemoPeer::handleControlMessage(UINT Message, WPARAM WParam, LPARAM LP
                 DefSubclassProc(Handle(), Message, WParam, shown ? reinterpret_cast<LPARAM>(shown->c_str()) : LParam);
             // A multi-line control tells of no change it takes from WM_SETTEXT:
             // another program's text is the person's edit all the same.
-            if (Message == WM_SETTEXT && !byTheCore && Result == TRUE)
-                CallGuarded(platform_, &control_, [this] { control_.PeerTextChanged(); });
+            if (Message == WM_SETTEXT && !byTheCore && Result == TRUE) report(TViewEvent::TextChanged);
             return;
         }
         default:

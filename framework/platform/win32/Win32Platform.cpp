@@ -149,6 +149,11 @@ void TWin32Platform::RunLoop() {
         if (result == 0) return;  // WM_QUIT: Quit was called
         if (result == -1)
             throw TPlatformError("the message loop failed (GetMessage, error " + std::to_string(GetLastError()) + ")");
+        // The core moves the focus between a form's controls, as it does on
+        // every platform.
+        if (TWin32FormPeer::HandleFocusKey(message)) continue;
+        // A notification header is only ever sent: a posted one points anywhere.
+        if (message.message == WM_NOTIFY) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -104,6 +104,13 @@ private:
         const std::string path = parentPath + "." + ShortForMessage(node.Name);
         const std::string where = "in " + path + " (" + ShortForMessage(node.ClassName) + "): ";
         const TComponentClass* cls = FindComponentClass(node.ClassName);
+        TComponentClass ownClass{};
+        if (cls == nullptr && bindings_ != nullptr)
+            for (const TFormBinding& b : bindings_->Bindings)
+                if (b.Create != nullptr && b.FieldClass->Name == node.ClassName) {
+                    ownClass = {b.FieldClass, b.Create};
+                    cls = &ownClass;
+                }
         if (cls == nullptr)
             fail(node.ClassPos,
                  where + "unknown class " + quoted(node.ClassName) + suggestion(node.ClassName, ComponentClassNames()));

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // What each backend's test program provides to the tests every backend runs
 // (this folder): its real platform, a host that hands forms that platform,
-// the few things a person does that only the toolkit can fake, and a view
-// made of the base alone.
+// the few things a person does that only the toolkit can fake, a view made of
+// the base alone, and the test-only clickable control's view.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Platform.h"
 
@@ -44,6 +46,36 @@ void PlaceCaret(TControlPeer& View, std::size_t Caret);
 std::size_t PressWordKey(TControlPeer& View, TWordKey Key);
 // The view the keyboard focus moves to from View on Tab, or null.
 TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vector<TControlPeer*>& Views);
+
+// What a person does to a view: clicks it with the pointer's first button,
+// presses a key (with Shift and Ctrl as given) while it has the focus, or
+// types Text at its caret.
+struct TAction {
+    enum class TKind { Click, Key, Text };
+    enum class TKey { Tab };
+    TKind Kind = TKind::Click;
+    TKey Key = TKey::Tab;
+    bool Shift = false;
+    bool Ctrl = false;
+    std::string Text;
+};
+inline TAction Click() { return {}; }
+inline TAction Press(TAction::TKey Key, bool Shift = false, bool Ctrl = false) {
+    return {TAction::TKind::Key, Key, Shift, Ctrl, {}};
+}
+inline TAction Typing(std::string Text) { return {TAction::TKind::Text, {}, false, false, std::move(Text)}; }
+// Does Action to View through the toolkit, the way the toolkit delivers it
+// from the person (a key through the event loop where the loop handles it).
+void Act(TControlPeer& View, const TAction& Action);
+// Which of Views has the keyboard focus in its window, or null.
+TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views);
+
+// The text the toolkit holds for View, as it is given to the toolkit.
+std::string NativeText(TControlPeer& View);
+
+// The view of a test-only clickable control (TTestButton): the backend's
+// base view given the toolkit's push button, reporting its clicks.
+std::unique_ptr<TControlPeer> MakeClickableView(TControl& Control, TFormPeer& Window);
 
 // A view of Control in Window made as a static text control's would be: the
 // backend's base view given only the toolkit's label class and its styles.

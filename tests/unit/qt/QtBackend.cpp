@@ -11,7 +11,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWidget>
@@ -110,6 +112,69 @@ TControlPeer* NextTabStop(TFormPeer&, TControlPeer& View, const std::vector<TCon
         for (TControlPeer* candidate : Views)
             if (static_cast<qt::TQtControlPeer*>(candidate)->Widget() == w) return candidate;
     return nullptr;
+}
+
+namespace {
+
+QWidget* widgetOf(TControlPeer& View) { return static_cast<qt::TQtControlPeer&>(View).Widget(); }
+
+void sendMouse(QWidget* Widget, QEvent::Type Type) {
+    const QPointF at = QRectF(Widget->rect()).center();
+    QMouseEvent event(Type, at, Widget->mapToGlobal(at), Qt::LeftButton,
+                      Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Widget, &event);
+}
+
+}  // namespace
+
+void Act(TControlPeer& View, const TAction& Action) {
+    QWidget* widget = widgetOf(View);
+    switch (Action.Kind) {
+        case TAction::TKind::Click:
+            sendMouse(widget, QEvent::MouseButtonPress);
+            sendMouse(widget, QEvent::MouseButtonRelease);
+            break;
+        case TAction::TKind::Key: {
+            // As X delivers it: Shift+Tab comes as Backtab, Shift still held.
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+            if (Action.Shift) modifiers |= Qt::ShiftModifier;
+            if (Action.Ctrl) modifiers |= Qt::ControlModifier;
+            QKeyEvent press(QEvent::KeyPress, Action.Shift ? Qt::Key_Backtab : Qt::Key_Tab, modifiers,
+                            Action.Ctrl ? QString() : QStringLiteral("\t"));
+            QCoreApplication::sendEvent(widget, &press);
+            break;
+        }
+        case TAction::TKind::Text:
+            for (const QChar c : QString::fromStdString(Action.Text)) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(widget, &press);
+            }
+            break;
+    }
+}
+
+TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views) {
+    // The window's own focus widget: on the offscreen platform no window is
+    // active, so the application's has none.
+    for (TControlPeer* view : Views) {
+        QWidget* widget = widgetOf(*view);
+        if (widget != nullptr && widget->window()->focusWidget() == widget) return view;
+    }
+    return nullptr;
+}
+
+std::string NativeText(TControlPeer& View) { return widgetOf(View)->property("text").toString().toStdString(); }
+
+std::unique_ptr<TControlPeer> MakeClickableView(TControl& Control, TFormPeer& Window) {
+    struct TClickableView final : qt::TQtControlPeer {
+        TClickableView(TControl& Control, qt::TQtFormPeer& Window)
+            : TQtControlPeer(static_cast<qt::TQtPlatform&>(BackendPlatform()), Control,
+                             new QPushButton(&Window.Widget())) {
+            QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, Widget(),
+                             [this] { report(TViewEvent::Clicked); });
+        }
+    };
+    return std::make_unique<TClickableView>(Control, static_cast<qt::TQtFormPeer&>(Window));
 }
 
 std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Window) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Backend.h"
 #include "WideText.h"
@@ -45,6 +46,19 @@ std::size_t toControlIndex(std::wstring_view Text, std::size_t Caret) {
     return at;
 }
 
+// Runs Work with the keys in Held down, as the thread's keyboard state tells.
+template <class F>
+void withKeysHeld(const std::vector<int>& Held, F&& Work) {
+    BYTE before[256]{};
+    GetKeyboardState(before);
+    BYTE held[256];
+    std::copy(std::begin(before), std::end(before), std::begin(held));
+    for (const int key : Held) held[key] = 0x80;
+    SetKeyboardState(held);
+    Work();
+    SetKeyboardState(before);
+}
+
 std::size_t fromControlIndex(std::wstring_view Text, std::size_t Index) {
     std::size_t caret = 0;
     for (std::size_t at = 0; at < Index; ++caret) at += isCrLfAt(Text, at) ? 2 : 1;
@@ -54,15 +68,10 @@ std::size_t fromControlIndex(std::wstring_view Text, std::size_t Index) {
 // Sends Key's press (and the character it types, if any) to Window with the
 // modifiers in Held down, as the thread's keyboard state tells them.
 void pressKey(HWND Window, WPARAM Key, std::initializer_list<int> Held, WPARAM Typed = 0) {
-    BYTE before[256]{};
-    GetKeyboardState(before);
-    BYTE held[256];
-    std::copy(std::begin(before), std::end(before), std::begin(held));
-    for (const int key : Held) held[key] = 0x80;
-    SetKeyboardState(held);
-    if (Key != 0) SendMessageW(Window, WM_KEYDOWN, Key, 1);
-    if (Typed != 0) SendMessageW(Window, WM_CHAR, Typed, 1);
-    SetKeyboardState(before);
+    withKeysHeld(std::vector<int>(Held), [&] {
+        if (Key != 0) SendMessageW(Window, WM_KEYDOWN, Key, 1);
+        if (Typed != 0) SendMessageW(Window, WM_CHAR, Typed, 1);
+    });
 }
 
 std::pair<DWORD, DWORD> controlSelection(HWND Window) {
@@ -146,6 +155,67 @@ TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vect
     for (TControlPeer* candidate : Views)
         if (static_cast<win32::TWin32ControlPeer*>(candidate)->Handle() == next) return candidate;
     return nullptr;
+}
+
+namespace {
+
+HWND handleOf(TControlPeer& View) { return static_cast<win32::TWin32ControlPeer&>(View).Handle(); }
+
+}  // namespace
+
+void Act(TControlPeer& View, const TAction& Action) {
+    const HWND window = handleOf(View);
+    switch (Action.Kind) {
+        case TAction::TKind::Click: {
+            RECT client{};
+            GetClientRect(window, &client);
+            const LPARAM at = MAKELPARAM(client.right / 2, client.bottom / 2);
+            SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(window, WM_LBUTTONUP, 0, at);
+            break;
+        }
+        case TAction::TKind::Key: {
+            // Through the message loop, which hands the focus keys to the core.
+            std::vector<int> held;
+            if (Action.Shift) held.insert(held.end(), {VK_SHIFT, VK_LSHIFT});
+            if (Action.Ctrl) held.insert(held.end(), {VK_CONTROL, VK_LCONTROL});
+            withKeysHeld(held, [&] {
+                PostMessageW(window, WM_KEYDOWN, VK_TAB, 1);
+                BackendPlatform().Quit();
+                BackendPlatform().RunLoop();
+            });
+            break;
+        }
+        case TAction::TKind::Text:
+            for (const wchar_t c : win32::toUtf16(Action.Text)) SendMessageW(window, WM_CHAR, c, 1);
+            break;
+    }
+}
+
+TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views) {
+    const HWND focus = GetFocus();
+    for (TControlPeer* view : Views)
+        if (handleOf(*view) == focus) return view;
+    return nullptr;
+}
+
+std::string NativeText(TControlPeer& View) { return win32::toUtf8(controlText(handleOf(View))); }
+
+std::unique_ptr<TControlPeer> MakeClickableView(TControl& Control, TFormPeer& Window) {
+    struct TClickableView final : win32::TWin32ControlPeer {
+        TClickableView(TControl& Control, win32::TWin32FormPeer& Window)
+            : TWin32ControlPeer(static_cast<win32::TWin32Platform&>(BackendPlatform()), Control, Window, L"BUTTON",
+                                BS_PUSHBUTTON, 0) {
+            listen();
+        }
+        bool handleMessage(UINT Message, WPARAM WParam, LPARAM, LRESULT& Result) override {
+            if (Message != win32::ReflectedCommand) return false;
+            if (HIWORD(WParam) == BN_CLICKED) report(TViewEvent::Clicked);
+            Result = 0;
+            return true;
+        }
+    };
+    return std::make_unique<TClickableView>(Control, static_cast<win32::TWin32FormPeer&>(Window));
 }
 
 std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Window) {
