@@ -109,6 +109,7 @@ public:
     void SetBounds(const TRect&) override {}
     void SetVisible(bool) override {}
     TRect ShownBounds() const override { return {}; }
+    void SetFocus() override {}
 
 private:
     TOrderWindow& window_;
