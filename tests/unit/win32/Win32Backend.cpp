@@ -153,15 +153,9 @@ TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vect
     const HWND next = GetNextDlgTabItem(static_cast<win32::TWin32FormPeer&>(Window).Handle(),
                                         static_cast<win32::TWin32ControlPeer&>(View).Handle(), FALSE);
     for (TControlPeer* candidate : Views)
-        if (static_cast<win32::TWin32ControlPeer*>(candidate)->Handle() == next) return candidate;
+        if (handleOf(*candidate) == next) return candidate;
     return nullptr;
 }
-
-namespace {
-
-HWND handleOf(TControlPeer& View) { return static_cast<win32::TWin32ControlPeer&>(View).Handle(); }
-
-}  // namespace
 
 void Act(TControlPeer& View, const TAction& Action) {
     const HWND window = handleOf(View);
