@@ -197,9 +197,7 @@ def run_cases(doc, cases):
         try:
             cases[case](session, executable, sanitizer_environment(suppressions))
         except (Failure, SessionError) as e:
-            print("FAILED:", e, file=sys.stderr)
-            for program in session.programs:
-                print(f"--- output of {program.argv[0]}:\n{program.output()[-4000:]}", file=sys.stderr)
+            session.report_failure(e, tail=4000)
             return 1
     print("all checks passed")
     return 0

@@ -202,10 +202,7 @@ def main():
                 try:
                     step(session)
                 except (Failure, SessionError) as e:
-                    print("FAILED:", e, file=sys.stderr)
-                    for program in session.programs:
-                        if program.output():
-                            print(f"--- output of {program.argv[0]}:\n{program.output()}", file=sys.stderr)
+                    session.report_failure(e)
                     return 1
     print("all checks passed")
     return 0

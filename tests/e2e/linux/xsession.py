@@ -338,6 +338,15 @@ class Session:
         x, y, w, h = self.geometry(window)
         return (x - left, y - top, w + left + right, h + top + bottom), tuple(extents.value)
 
+    def report_failure(self, error, tail=None):
+        """Prints a failed check, then what each program of the session wrote
+        (its last TAIL characters, when given)."""
+        print("FAILED:", error, file=sys.stderr)
+        for program in self.programs:
+            output = program.output()
+            if output:
+                print(f"--- output of {program.argv[0]}:\n{output[-tail:] if tail else output}", file=sys.stderr)
+
     def close_from_window_manager(self, window):
         """Asks the window manager to close the window, as its close button
         or a task bar does (_NET_CLOSE_WINDOW)."""
