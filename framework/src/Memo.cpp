@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Platform.h"
+#include "ViewEvent.h"
 
 namespace framework {
 namespace {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Platform.h"
+#include "ViewEvent.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -123,18 +123,6 @@ private:
     std::function<void(TObject* Sender)> exceptionHandler_;
 };
 
-// What the person did in a control's view: the one channel from every view
-// to the core. A view only reports; the control decides whether and when its
-// events fire (TControl::PeerEvent). A new kind of event is a new row here.
-enum class TViewEvent : int {
-    TextChanged,  // the person edited the text the view shows
-    Clicked,      // the person clicked the view, or pressed it from the keyboard
-};
-
-// Reports AEvent in AControl's view to the control, through CallGuarded on
-// APlatform. Never raises.
-void ReportViewEvent(TPlatform& APlatform, TControl& AControl, TViewEvent AEvent) noexcept;
-
 // The keys that move the keyboard focus from one control to the next.
 enum class TFocusKey { Tab, ShiftTab, CtrlTab, CtrlShiftTab };
 

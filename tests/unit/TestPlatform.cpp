@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ViewEvent.h"
 #include "framework/Application.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"

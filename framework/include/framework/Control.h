@@ -20,7 +20,7 @@ class TControlPeer;
 class TFormPeer;
 class TPlatform;
 // What the person did in a control's view; its rows are in the seam
-// (Platform.h), which the views report through.
+// (ViewEvent.h), which the views report through.
 enum class TViewEvent : int;
 
 // How the keyboard focus treats a control.

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "Platform.h"
+#include "ViewEvent.h"
 
 namespace framework::qt {
 

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "Platform.h"
+#include "ViewEvent.h"
 
 namespace framework::win32 {
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform.h"
+#include "ViewEvent.h"
 
 namespace framework::test {
 
