@@ -169,11 +169,11 @@ LINUX_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev xvfb xa
 # What its tests need besides (devscripts: hardening-check; diffoscope-minimal: what
 # differs between two builds; openbox: a window manager; weston and qt6-wayland: a
 # Wayland compositor and Qt's client for it; at-spi2-core, python3-pyatspi and dbus:
-# the accessibility bus a screen reader reads).
+# the accessibility bus a screen reader reads; clang-format and clang-tidy: lint).
 LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick python3-xlib
                      clang libclang-rt-14-dev desktop-file-utils appstream lintian fakeroot locales
                      devscripts diffoscope-minimal openbox weston qt6-wayland at-spi2-core
-                     python3-pyatspi dbus)
+                     python3-pyatspi dbus clang-format clang-tidy)
 # The Windows cross builds, their installer (nsis), the .zip's fixed order and times
 # (strip-nondeterminism) and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
