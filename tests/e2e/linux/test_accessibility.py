@@ -21,6 +21,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from test_window_manager import close_from_window_manager  # noqa: E402
 from test_zanterel import Failure, expect_equal  # noqa: E402
 from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
 
@@ -91,11 +92,6 @@ def wait_text(memo, expected, what):
     print(f"ok: {what}: the memo reads {expected!r}")
 
 
-def close(session, program, window):
-    session.close_from_window_manager(window)
-    expect_equal("exit status after the window manager's close", program.wait_exit(30), 0)
-
-
 def check_zanterel(session, executable, focus_events):
     program = session.start([executable])
     window = session.wait_window("Form1", program)
@@ -112,7 +108,7 @@ def check_zanterel(session, executable, focus_events):
     print("ok: the memo reported gaining the focus")
     session.run_tool("xdotool", "type", "--delay", "60", "typed")
     wait_text(memo, "typed", "'typed' with real keys, read through the text interface")
-    close(session, program, window)
+    close_from_window_manager(session, program, window)
 
 
 def check_set_text(session, probe_executable):
@@ -128,7 +124,7 @@ def check_set_text(session, probe_executable):
         raise Failure(f"a text set through the accessibility interface did not reach OnChange:\n{program.output()}")
     print("ok: a text set through the accessibility interface reached the memo's model and OnChange")
     wait_text(memo, "spoken", "the text set, read back")
-    close(session, program, window)
+    close_from_window_manager(session, program, window)
 
 
 def main():
