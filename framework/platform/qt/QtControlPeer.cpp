@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QVariant>
 
@@ -21,7 +22,7 @@ public:
         : QObject(AWidget), platform_(APlatform), control_(AControl) {}
 
 protected:
-    bool eventFilter(QObject* /*Watched*/, QEvent* Event) override {
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<const QKeyEvent*>(Event);
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
@@ -30,7 +31,15 @@ protected:
         // Qt names Shift+Tab Backtab, with Shift still held.
         const bool shift = key->key() == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier) != 0;
         const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
-        return FocusKeyPressed(platform_, control_, FocusKeyFor(shift, ctrl));
+        if (FocusKeyPressed(platform_, control_, FocusKeyFor(shift, ctrl))) return true;
+        if (!shift) return false;
+        // The control types Tab and Shift+Tab alike. From X, Shift+Tab comes
+        // with no text, which Qt's text widgets pass on to the window's own
+        // focus chain: the widget is given a plain Tab instead.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, modifiers & ~Qt::ShiftModifier, QStringLiteral("\t"),
+                      key->isAutoRepeat(), static_cast<quint16>(key->count()));
+        QCoreApplication::sendEvent(Watched, &tab);
+        return true;
     }
 
 private:

@@ -10,6 +10,8 @@
 //   probe accessible TITLE     what a screen reader asks through MSAA
 //                              (AccessibleObjectFromWindow) of the window's
 //                              client area and of the memo: role, name, value
+//   probe focus TITLE          the control that has the keyboard focus in
+//                              the window's thread: its class and its text
 //
 // Prints key=value lines; exits 1 with a message when the window is missing.
 #include <windows.h>
@@ -165,15 +167,45 @@ int accessible(HWND window) {
     return answered ? 0 : fail("AccessibleObjectFromWindow answered no object for some part");
 }
 
+// The keyboard focus of the window's thread (GetGUIThreadInfo): the focused
+// window's class, without the common controls' version prefix, and its text
+// (asked with WM_GETTEXT, which reaches another process's control), each
+// line break written as "\n"; both empty when nothing has the focus.
+int focus(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread))
+        return fail("GetGUIThreadInfo answered nothing for the window's thread");
+    wchar_t name[64]{};
+    wchar_t text[512]{};
+    if (thread.hwndFocus != nullptr) {
+        GetClassNameW(thread.hwndFocus, name, 64);
+        SendMessageW(thread.hwndFocus, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    }
+    const wchar_t* bang = std::wcsrchr(name, L'!');
+    char utf8[1024]{};
+    WideCharToMultiByte(CP_UTF8, 0, bang != nullptr ? bang + 1 : name, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::printf("focus_class=%s\nfocus_text=", utf8);
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    for (const char* c = utf8; *c != '\0'; ++c) {
+        if (*c == '\r') continue;
+        if (*c == '\n') std::fputs("\\n", stdout);
+        else std::putchar(*c);
+    }
+    std::putchar('\n');
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 3) return fail("usage: probe info TITLE | probe dpichange TITLE DPI | probe accessible TITLE");
+    if (argc < 3) return fail("usage: probe info|accessible|focus TITLE | probe dpichange TITLE DPI");
     const HWND window = FindWindowW(nullptr, argv[2]);
     if (window == nullptr) return fail("no window has that title");
     if (std::wcscmp(argv[1], L"info") == 0) return info(window);
     if (std::wcscmp(argv[1], L"accessible") == 0) return accessible(window);
+    if (std::wcscmp(argv[1], L"focus") == 0) return focus(window);
     if (std::wcscmp(argv[1], L"dpichange") == 0 && argc == 4)
         return dpiChange(window, static_cast<UINT>(std::wcstoul(argv[3], nullptr, 10)));
-    return fail("usage: probe info TITLE | probe dpichange TITLE DPI | probe accessible TITLE");
+    return fail("usage: probe info|accessible|focus TITLE | probe dpichange TITLE DPI");
 }

@@ -3,6 +3,7 @@
 """End-to-end test of the Windows Zanterel.exe under Wine on a private X server.
 
     test_zanterel_wine.py --arch ARCH --prefix DIR --exe Zanterel.exe --probe probe.exe CHECK [--out DIR]
+                          [--focus-program focus_form.exe]
 
 CHECK is one of:
   window     at 96 DPI: the window "Form1", its place and client size, the
@@ -25,6 +26,10 @@ CHECK is one of:
              MSAA (AccessibleObjectFromWindow) answers for the form's client
              area and the memo, and the window manager's close ending the
              program with status 0
+  focus      under openbox, the focus program (tests/e2e/FocusProgram.cpp,
+             given by --focus-program): real Tab, Shift+Tab, Ctrl+Tab and
+             Ctrl+Shift+Tab keys move the Win32 focus through its controls
+             in the sequence of tests/e2e/focus_steps.py, as on Linux
 
 Wine shows no frame of its own here (there is no window manager, but in the
 wm check), so the X window of the form is its client area. probe.exe reads the window through
@@ -42,6 +47,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "linux"))
 sys.path.insert(0, os.path.join(HERE, ".."))
+from focus_steps import FocusFailure, run_steps  # noqa: E402
+from focus_steps import TITLE as FOCUS_TITLE  # noqa: E402
 from memo_keys import check_keys  # noqa: E402
 from test_window_manager import check_icon  # noqa: E402
 from wine import Wine, exit_status  # noqa: E402
@@ -73,13 +80,13 @@ def expect(what, got, expected):
 class Run:
     """Zanterel.exe running under Wine on the session's X server."""
 
-    def __init__(self, args, session, wine):
+    def __init__(self, args, session, wine, exe=None, title=TITLE):
         self.args, self.session, self.wine = args, session, wine
         self.slow = wine.slowness
-        self.program = session.start([wine.loader, args.exe], **wine.env(session.name))
+        self.program = session.start([wine.loader, exe or args.exe], **wine.env(session.name))
         started = time.monotonic()
-        self.window = session.wait_window(TITLE, self.program, timeout=60 * self.slow)
-        print(f"ok: a window titled {TITLE!r} is mapped ({time.monotonic() - started:.1f} s)", flush=True)
+        self.window = session.wait_window(title, self.program, timeout=60 * self.slow)
+        print(f"ok: a window titled {title!r} is mapped ({time.monotonic() - started:.1f} s)", flush=True)
 
     def probe(self, *argv):
         done = subprocess.run([self.wine.loader, self.args.probe] + list(argv), env=self.wine.env(self.session.name),
@@ -271,6 +278,24 @@ def check_under_window_manager(args, session, wine):
            run.program.wait_exit(60 * run.slow), 0)
 
 
+def check_focus(args, session, wine):
+    if not args.focus_program:
+        raise Failure("the focus check needs --focus-program")
+    run = Run(args, session, wine, exe=args.focus_program, title=FOCUS_TITLE)
+
+    def focused():
+        seen = run.probe("focus", FOCUS_TITLE)
+        return seen["focus_text"] if seen.get("focus_class") in ("Edit", "Button") else None
+    try:
+        names = run_steps(run.keys, focused, timeout=20 * run.slow)
+    except FocusFailure as e:
+        raise Failure(str(e))
+    print("focus went", " -> ".join(names), flush=True)
+    session.close_from_window_manager(run.window)
+    expect("exit status after the window manager's close (_NET_CLOSE_WINDOW)",
+           run.program.wait_exit(60 * run.slow), 0)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--arch", required=True)
@@ -278,9 +303,12 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out")
-    parser.add_argument("check", choices=("window", "dpi144", "dpichange", "smallscreen", "wm"))
+    parser.add_argument("--focus-program")
+    parser.add_argument("check", choices=("window", "dpi144", "dpichange", "smallscreen", "wm", "focus"))
     args = parser.parse_args()
     args.exe, args.probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
+    if args.focus_program:
+        args.focus_program = os.path.abspath(args.focus_program)
     wine = Wine(args.arch, args.prefix)
 
     def checks():
@@ -289,7 +317,7 @@ def main():
         dpi = 144 if args.check == "dpi144" else 96
         wine.set_dpi(dpi)
         try:
-            with Session(*SCREENS.get(args.check, (1920, 1080)), window_manager=args.check == "wm") as session:
+            with Session(*SCREENS.get(args.check, (1920, 1080)), window_manager=args.check in ("wm", "focus")) as session:
                 print("X server", session.name, flush=True)
                 try:
                     if args.check == "dpichange":
@@ -298,6 +326,8 @@ def main():
                         check_small_screen(args, session, wine)
                     elif args.check == "wm":
                         check_under_window_manager(args, session, wine)
+                    elif args.check == "focus":
+                        check_focus(args, session, wine)
                     else:
                         check_window(args, session, wine, dpi)
                 except Failure:

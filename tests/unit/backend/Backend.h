@@ -2,7 +2,7 @@
 // What each backend's test program provides to the tests every backend runs
 // (this folder): its real platform, a host that hands forms that platform,
 // the few things a person does that only the toolkit can fake, a view made of
-// the base alone, and the test-only clickable control's view.
+// the base alone; the test-only controls' views are in TestViews.h.
 #pragma once
 
 #include <cstddef>
@@ -73,12 +73,7 @@ TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views);
 // The text the toolkit holds for View, as it is given to the toolkit.
 std::string NativeText(TControlPeer& View);
 
-// The view of a test-only clickable control (TTestButton): the backend's
-// base view given the toolkit's push button, reporting its clicks.
-std::unique_ptr<TControlPeer> MakeClickableView(TControl& Control, TFormPeer& Window);
-
-// A view of Control in Window made as a static text control's would be: the
-// backend's base view given only the toolkit's label class and its styles.
+// MakeStaticView of TestViews.h on the backend's platform.
 std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Window);
 
 // Runs the tests with Platform brought up; frees it before returning.

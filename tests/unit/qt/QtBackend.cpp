@@ -10,10 +10,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWidget>
@@ -135,12 +133,13 @@ void Act(TControlPeer& View, const TAction& Action) {
             sendMouse(widget, QEvent::MouseButtonRelease);
             break;
         case TAction::TKind::Key: {
-            // As X delivers it: Shift+Tab comes as Backtab, Shift still held.
+            // As X delivers it: Shift+Tab comes as Backtab, Shift still held,
+            // with no text (its key symbol is no character); Tab's text is a tab.
             Qt::KeyboardModifiers modifiers = Qt::NoModifier;
             if (Action.Shift) modifiers |= Qt::ShiftModifier;
             if (Action.Ctrl) modifiers |= Qt::ControlModifier;
             QKeyEvent press(QEvent::KeyPress, Action.Shift ? Qt::Key_Backtab : Qt::Key_Tab, modifiers,
-                            Action.Ctrl ? QString() : QStringLiteral("\t"));
+                            Action.Ctrl || Action.Shift ? QString() : QStringLiteral("\t"));
             QCoreApplication::sendEvent(widget, &press);
             break;
         }
@@ -164,26 +163,6 @@ TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views) {
 }
 
 std::string NativeText(TControlPeer& View) { return widgetOf(View)->property("text").toString().toStdString(); }
-
-std::unique_ptr<TControlPeer> MakeClickableView(TControl& Control, TFormPeer& Window) {
-    struct TClickableView final : qt::TQtControlPeer {
-        TClickableView(TControl& Control, qt::TQtFormPeer& Window)
-            : TQtControlPeer(static_cast<qt::TQtPlatform&>(BackendPlatform()), Control,
-                             new QPushButton(&Window.Widget())) {
-            QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, Widget(),
-                             [this] { report(TViewEvent::Clicked); });
-        }
-    };
-    return std::make_unique<TClickableView>(Control, static_cast<qt::TQtFormPeer&>(Window));
-}
-
-std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Window) {
-    struct TStaticView final : qt::TQtControlPeer {
-        TStaticView(TControl& Control, qt::TQtFormPeer& Window)
-            : TQtControlPeer(static_cast<qt::TQtPlatform&>(BackendPlatform()), Control, new QLabel(&Window.Widget())) {}
-    };
-    return std::make_unique<TStaticView>(Control, static_cast<qt::TQtFormPeer&>(Window));
-}
 
 }  // namespace framework::test
 

@@ -195,32 +195,6 @@ TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views) {
 
 std::string NativeText(TControlPeer& View) { return win32::toUtf8(controlText(handleOf(View))); }
 
-std::unique_ptr<TControlPeer> MakeClickableView(TControl& Control, TFormPeer& Window) {
-    struct TClickableView final : win32::TWin32ControlPeer {
-        TClickableView(TControl& Control, win32::TWin32FormPeer& Window)
-            : TWin32ControlPeer(static_cast<win32::TWin32Platform&>(BackendPlatform()), Control, Window, L"BUTTON",
-                                BS_PUSHBUTTON, 0) {
-            listen();
-        }
-        bool handleMessage(UINT Message, WPARAM WParam, LPARAM, LRESULT& Result) override {
-            if (Message != win32::ReflectedCommand) return false;
-            if (HIWORD(WParam) == BN_CLICKED) report(TViewEvent::Clicked);
-            Result = 0;
-            return true;
-        }
-    };
-    return std::make_unique<TClickableView>(Control, static_cast<win32::TWin32FormPeer&>(Window));
-}
-
-std::unique_ptr<TControlPeer> MakeStaticView(TControl& Control, TFormPeer& Window) {
-    struct TStaticView final : win32::TWin32ControlPeer {
-        TStaticView(TControl& Control, win32::TWin32FormPeer& Window)
-            : TWin32ControlPeer(static_cast<win32::TWin32Platform&>(BackendPlatform()), Control, Window, L"STATIC",
-                                SS_LEFT | SS_NOPREFIX, 0) {}
-    };
-    return std::make_unique<TStaticView>(Control, static_cast<win32::TWin32FormPeer&>(Window));
-}
-
 }  // namespace framework::test
 
 #ifndef ZANTEREL_BACKEND_HELPERS_ONLY

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// The tests' own controls' views on Qt.
+#include <QLabel>
+#include <QPushButton>
+
+#include "QtControlPeer.h"
+#include "QtFormPeer.h"
+#include "QtPlatform.h"
+#include "TestViews.h"
+#include "ViewEvent.h"
+
+namespace framework::test {
+
+std::unique_ptr<TControlPeer> MakeClickableView(TPlatform& Backend, TControl& Control, TFormPeer& Window) {
+    struct TClickableView final : qt::TQtControlPeer {
+        TClickableView(qt::TQtPlatform& Platform, TControl& Control, qt::TQtFormPeer& Window)
+            : TQtControlPeer(Platform, Control, new QPushButton(&Window.Widget())) {
+            QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, Widget(),
+                             [this] { report(TViewEvent::Clicked); });
+        }
+    };
+    return std::make_unique<TClickableView>(static_cast<qt::TQtPlatform&>(Backend), Control,
+                                            static_cast<qt::TQtFormPeer&>(Window));
+}
+
+std::unique_ptr<TControlPeer> MakeStaticView(TPlatform& Backend, TControl& Control, TFormPeer& Window) {
+    struct TStaticView final : qt::TQtControlPeer {
+        TStaticView(qt::TQtPlatform& Platform, TControl& Control, qt::TQtFormPeer& Window)
+            : TQtControlPeer(Platform, Control, new QLabel(&Window.Widget())) {}
+    };
+    return std::make_unique<TStaticView>(static_cast<qt::TQtPlatform&>(Backend), Control,
+                                         static_cast<qt::TQtFormPeer&>(Window));
+}
+
+}  // namespace framework::test
