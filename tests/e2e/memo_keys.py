@@ -35,6 +35,7 @@ KEY_ROWS = [
     ("Shift+Home and Shift+End select to the ends of the line",
      ["one\ntwo", ("shift+Home",), "X", ("Up", "Home", "shift+End"), "Y"], "Y\nX"),
     ("Tab types a tab", ["a", ("Tab",), "b"], "a\tb"),
+    ("Shift+Tab types a tab as Tab does", ["a", ("shift+Tab",), "b"], "a\tb"),
     ("Ctrl+X cuts and Ctrl+V pastes", ["one two", ("ctrl+shift+Left", "ctrl+x", "ctrl+Home", "ctrl+v")], "twoone "),
     ("Ctrl+Z brings back what Ctrl+X cut", ["one two", ("ctrl+shift+Left", "ctrl+x", "ctrl+z")], "one two"),
     ("Ctrl+A selects all", ["one two", ("ctrl+a",), "X"], "X"),

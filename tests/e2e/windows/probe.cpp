@@ -188,9 +188,10 @@ int focus(HWND window) {
     std::printf("focus_class=%s\nfocus_text=", utf8);
     WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
     for (const char* c = utf8; *c != '\0'; ++c) {
-        if (*c == '\r') continue;
-        if (*c == '\n') std::fputs("\\n", stdout);
-        else std::putchar(*c);
+        if (*c == '\n')
+            std::fputs("\\n", stdout);
+        else if (*c != '\r')
+            std::putchar(*c);
     }
     std::putchar('\n');
     return 0;
