@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -125,6 +126,15 @@ void useMainIcon() {
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
+// The program's desktop entry, when the executable names it (in its Qt
+// resources, as :/APPLICATION/desktop-id): the desktop matches the windows to
+// the entry by it (on Wayland it is their app id) for their name and icon.
+void useDesktopEntry() {
+    QFile file(QStringLiteral(":/APPLICATION/desktop-id"));
+    if (file.open(QIODevice::ReadOnly))
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(file.readAll()).trimmed());
+}
+
 }  // namespace
 
 TQtPlatform::TQtPlatform() {
@@ -154,6 +164,7 @@ TQtPlatform::TQtPlatform() {
     QApplication::setQuitOnLastWindowClosed(false);
     QAccessible::installFactory(formAccessible);
     useMainIcon();
+    useDesktopEntry();
 }
 
 TQtPlatform::~TQtPlatform() {

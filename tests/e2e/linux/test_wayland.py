@@ -28,6 +28,9 @@ from test_accessibility import memo_of, pump, turn_screen_reader_on, wait_frame,
 from test_zanterel import MEMO, TITLE, Failure, expect_equal  # noqa: E402
 from xsession import Image, Program, Session, SessionError, client_env, require_tools, wait_for  # noqa: E402
 
+# The desktop entry's name (ZANTEREL_ID), which the window gives as its app id.
+APP_ID = "org.zanterel.Zanterel"
+
 SIZE = (368, 180)  # the client area, logical units
 # Where the close button of Qt's title bar lies from the client area's
 # top-right corner (Qt's default decorations, at scale 1).
@@ -82,6 +85,13 @@ class Weston:
         x0, y0, x1, y1 = map(int, view.groups())
         return x0, y0, x1 - x0, y1 - y0
 
+    def app_id(self, title):
+        """The app id of the top-level window titled title, from weston's
+        scene graph, or None."""
+        graph = self.run("weston-debug", "scene-graph")
+        view = re.search(rf"top-level window '{re.escape(title)}' of ([^,\s]+)", graph)
+        return view.group(1) if view else None
+
     def wait_client_area(self, title, program):
         def probe():
             if not program.running():
@@ -119,6 +129,7 @@ def on_headless_weston(executable, out_dir):
         program = weston.start([executable])
         x, y, w, h = weston.wait_client_area(TITLE, program)
         print(f"ok: weston shows a top-level window titled {TITLE!r} with a client area of {(w, h)}")
+        expect_equal("the window's app id, by which the desktop finds its entry", weston.app_id(TITLE), APP_ID)
         found = [None]
 
         def memo_drawn():

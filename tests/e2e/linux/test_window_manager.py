@@ -2,12 +2,14 @@
 """End-to-end test of the real Zanterel under a window manager (openbox) on
 a private X server.
 
-    /usr/bin/python3 test_window_manager.py ZANTEREL_EXECUTABLE ICON_DIR
+    /usr/bin/python3 test_window_manager.py ZANTEREL_EXECUTABLE ICON_DIR DESKTOP_ENTRY
 
 Checks that the frame stands at the designed place with the client area at
 its size inside it, that the memo takes the first keys typed without a
-click, that the title bar's icon is the program's own (the PNGs in ICON_DIR)
-and that closing from the window manager ends the process with status 0;
+click, that the title bar's icon is the program's own (the PNGs in ICON_DIR),
+that the window's class is the one the desktop entry (DESKTOP_ENTRY, the
+built .desktop file) names, by which an X11 desktop finds the entry, and
+that closing from the window manager ends the process with status 0;
 then, on a 1024 x 768 screen, that the whole frame is moved into the screen,
 as little as it needs.
 """
@@ -58,7 +60,15 @@ def close_from_window_manager(session, program, window):
     expect_equal("exit status after the window manager's close (_NET_CLOSE_WINDOW)", program.wait_exit(30), 0)
 
 
-def on_a_large_screen(session, executable, icon_dir):
+def startup_wm_class(desktop_entry):
+    with open(desktop_entry, encoding="utf-8") as entry:
+        for line in entry:
+            if line.startswith("StartupWMClass="):
+                return line.split("=", 1)[1].strip()
+    raise Failure(f"{desktop_entry} names no StartupWMClass")
+
+
+def on_a_large_screen(session, executable, icon_dir, desktop_entry):
     program = session.start([executable])
     window = session.wait_window(TITLE, program)
     frame, extents = session.frame(window)
@@ -70,6 +80,8 @@ def on_a_large_screen(session, executable, icon_dir):
     copy_all(session, "'typed' without a click, Ctrl+A, Ctrl+C", lambda text: text == "typed")
     print("ok: 'typed' without a click reached the memo", flush=True)
     check_icon(session, window, icon_dir)
+    expect_equal("the window's class (WM_CLASS), as the desktop entry's StartupWMClass",
+                 window.get_wm_class()[1], startup_wm_class(desktop_entry))
     close_from_window_manager(session, program, window)
 
 
@@ -86,11 +98,11 @@ def on_a_small_screen(session, executable):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
-    executable, icon_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
+    executable, icon_dir, desktop_entry = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     require_tools("Xvfb", "openbox", "xdotool", "xclip", "convert")
-    steps = (((1920, 1080), lambda session: on_a_large_screen(session, executable, icon_dir)),
+    steps = (((1920, 1080), lambda session: on_a_large_screen(session, executable, icon_dir, desktop_entry)),
              ((1024, 768), lambda session: on_a_small_screen(session, executable)))
     for size, step in steps:
         with Session(*size, window_manager=True) as session:
