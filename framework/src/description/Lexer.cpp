@@ -35,9 +35,20 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// Text between single quotes, built by appending: GCC 12 warns wrongly
+// (-Wrestrict) of a possible overlap in "'" + std::string.
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
+}
+
 std::string printable(char c) {
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7F) return std::string("'") + c + "'";
+    if (u >= 0x20 && u < 0x7F) return quoted(std::string_view(&c, 1));
     char buf[8];
     std::snprintf(buf, sizeof buf, "0x%02X", u);
     return std::string("the byte ") + buf;
@@ -51,7 +62,7 @@ std::string printableCharacter(std::string_view utf8) {
     for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3Fu);
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-    std::string text = "'" + std::string(utf8) + "' (" + buf + ")";
+    std::string text = quoted(utf8) + " (" + buf + ")";
     // Typographic quotes come in with text pasted from a document.
     if (cp == 0x2018 || cp == 0x2019 || cp == 0x201C || cp == 0x201D)
         text += "; a string is written between straight quotes: 'text'";
@@ -63,7 +74,7 @@ std::string printableCharacter(std::string_view utf8) {
 std::string DescribeToken(const TToken& t) {
     switch (t.Kind) {
         case TTokenKind::Identifier:
-            return "'" + ShortForMessage(t.Text) + "'";
+            return quoted(ShortForMessage(t.Text));
         case TTokenKind::Integer:
             return "the integer " + std::to_string(t.Integer);
         case TTokenKind::Float:
@@ -71,7 +82,7 @@ std::string DescribeToken(const TToken& t) {
         case TTokenKind::String:
             return "a string";
         case TTokenKind::Symbol:
-            return "'" + t.Text + "'";
+            return quoted(t.Text);
         case TTokenKind::EndOfText:
             return "the end of the description";
     }
