@@ -14,7 +14,8 @@ namespace framework::test {
 std::unique_ptr<TControlPeer> MakeClickableView(TPlatform& Backend, TControl& Control, TFormPeer& Window) {
     struct TClickableView final : qt::TQtControlPeer {
         TClickableView(qt::TQtPlatform& Platform, TControl& Control, qt::TQtFormPeer& Window)
-            : TQtControlPeer(Platform, Control, new QPushButton(&Window.Widget())) {
+            : TQtControlPeer(Platform, Control,
+                             qt::makeWidget<QPushButton>("button '" + Control.Name() + "'", &Window.Widget())) {
             QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, Widget(),
                              [this] { report(TViewEvent::Clicked); });
         }
@@ -26,7 +27,8 @@ std::unique_ptr<TControlPeer> MakeClickableView(TPlatform& Backend, TControl& Co
 std::unique_ptr<TControlPeer> MakeStaticView(TPlatform& Backend, TControl& Control, TFormPeer& Window) {
     struct TStaticView final : qt::TQtControlPeer {
         TStaticView(qt::TQtPlatform& Platform, TControl& Control, qt::TQtFormPeer& Window)
-            : TQtControlPeer(Platform, Control, new QLabel(&Window.Widget())) {}
+            : TQtControlPeer(Platform, Control,
+                             qt::makeWidget<QLabel>("label '" + Control.Name() + "'", &Window.Widget())) {}
     };
     return std::make_unique<TStaticView>(static_cast<qt::TQtPlatform&>(Backend), Control,
                                          static_cast<qt::TQtFormPeer&>(Window));
