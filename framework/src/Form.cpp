@@ -47,6 +47,7 @@ TForm::TForm(TComponent* AOwner, TFormHost* AHost) : TComponent(AOwner), host_(A
 
 TForm::~TForm() {
     const TFreeing freeing;
+    hideForGood();
     // Free the owned controls while the form is whole: they unlink from it.
     DestroyComponents();
     // Controls owned elsewhere but shown here lose their views before the window goes.
@@ -54,6 +55,20 @@ TForm::~TForm() {
     canvas_.reset();
     peer_.reset();
     if (host_ != nullptr) host_->FormDestroyed(*this);
+}
+
+void TForm::hideForGood() noexcept {
+    // The window goes with the form: hidden first, its views leave it one by
+    // one unseen. A shown window would uncover and repaint what lay under
+    // each view as it went, the views left beneath it included: n views
+    // stacked on one another would cost n * n repaints.
+    if (!peer_ || !visible_) return;
+    try {
+        peer_->Hide();
+    } catch (...) {
+        host_->Platform().ReportException(this);
+    }
+    visible_ = false;
 }
 
 void TForm::SetCaption(std::string ACaption) {

@@ -250,6 +250,46 @@ INSTANTIATE_TEST_SUITE_P(
         TAddedCase{"AfterAControlLeft", {0, 1, 2}, [](auto& memos) { memos[1]->SetParent(nullptr); }, 1, {0, 3, 2}, 3}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+struct TFreedCase {
+    const char* Name;
+    bool OwnedByTheForm;  // or by a component that outlives it
+    std::function<void(std::unique_ptr<TForm>&, std::vector<TMemo*>&)> Free;
+    int ViewsFreedInSight;
+};
+
+class LeavingAShownForm : public testing::TestWithParam<TFreedCase> {};
+
+// A form freed hides its window before its views go, so no view uncovers the
+// ones under it on the way out; a control leaving a form that stays goes in
+// sight, and the form is not closed either way.
+TEST_P(LeavingAShownForm, ViewsGoInSightOnlyFromAFormThatStays) {
+    const TFreedCase& c = GetParam();
+    test::TTestHost host;
+    TComponent elsewhere(nullptr);
+    auto form = std::make_unique<TForm>(nullptr, &host);
+    std::vector<TMemo*> memos;
+    for (int i = 0; i < 3; ++i) {
+        memos.push_back(new TMemo(c.OwnedByTheForm ? static_cast<TComponent*>(form.get()) : &elsewhere));
+        memos.back()->SetParent(form.get());
+    }
+    form->Show();
+    c.Free(form, memos);
+    EXPECT_EQ(host.Platform_.ViewsFreedInSight, c.ViewsFreedInSight);
+    EXPECT_TRUE(host.Closed.empty());
+    if (form) {
+        EXPECT_TRUE(static_cast<test::TTestFormPeer&>(*form->Peer()).Visible);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeavingAShownForm,
+    testing::Values(TFreedCase{"FormFreed", true, [](auto& form, auto&) { form.reset(); }, 0},
+                    TFreedCase{"FormFreedShowingControlsOwnedElsewhere", false, [](auto& form, auto&) { form.reset(); },
+                               0},
+                    TFreedCase{"ControlFreed", true, [](auto&, auto& memos) { delete memos[1]; }, 1},
+                    TFreedCase{"ControlTakenOut", false, [](auto&, auto& memos) { memos[1]->SetParent(nullptr); }, 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 struct TBoundsCase {
     TPointF Position;
     float Width, Height, Scale;

@@ -55,6 +55,10 @@ void TTestFormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous,
     ++ViewsOrdered;
 }
 
+TTestControlPeer::~TTestControlPeer() {
+    if (Visible && static_cast<TTestFormPeer&>(Window).Visible) ++platform_.ViewsFreedInSight;
+}
+
 void TTestControlPeer::SetBounds(const TRect& ABounds) {
     platform_.Request("SetBounds");
     Bounds = ABounds;

@@ -90,6 +90,7 @@ class TTestControlPeer : public TControlPeer {
 public:
     TTestControlPeer(TTestPlatform& APlatform, TControl& AControl, TFormPeer& AWindow)
         : Window(AWindow), platform_(APlatform), control_(AControl) {}
+    ~TTestControlPeer() override;
     void SetBounds(const TRect& ABounds) override;
     void SetVisible(bool AVisible) override;
     std::string Text() const override { return text_; }
@@ -122,6 +123,9 @@ public:
     // test raises from it to make that request fail.
     std::function<void(std::string_view Request)> Fault;
     int ViewsMade = 0;
+    // The views freed while their window was shown: each would uncover, and
+    // have repainted, what lay under it.
+    int ViewsFreedInSight = 0;
 
     void Request(std::string_view Name) {
         if (Fault) Fault(Name);

@@ -188,6 +188,7 @@ protected:
 
 private:
     void applyTabOrder();
+    void hideForGood() noexcept;
     void placeInReach(TFormPeer& APeer);
     void placeInTabOrder(TControl& AControl);
 
