@@ -4,6 +4,7 @@
 // descriptions.
 #pragma once
 
+#include <cerrno>  // program_invocation_short_name
 #include <memory>
 #include <new>
 #include <string>
@@ -46,10 +47,10 @@ public:
     std::vector<TRect> WorkAreas() override;
 
 private:
-    // The program reads no command line; Qt is given only a program name.
+    // The program reads no command line; Qt is given only the name the
+    // program was started by, from which it names the windows' class.
     // QApplication keeps references to both for its whole life.
-    char name_[9] = "Zanterel";
-    char* argv_[2] = {name_, nullptr};
+    char* argv_[2] = {program_invocation_short_name, nullptr};
     int argc_ = 1;
     std::unique_ptr<QApplication> app_;
     bool quitRequested_ = false;
