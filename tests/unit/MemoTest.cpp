@@ -171,6 +171,21 @@ TEST(Memo, AnExceptionFromOnChangeGoesToTheCallerOrTheHandler) {
     EXPECT_EQ(memo.Text(), "xy");
 }
 
+// A memo of the form's, with its tab order, shown in it.
+TMemo* addMemo(TForm& AForm, int ATabOrder) {
+    auto* memo = new TMemo(&AForm);
+    memo->TabOrder = ATabOrder;
+    memo->SetParent(&AForm);
+    return memo;
+}
+
+// The views of Memos at the indices Visits names, in that order.
+std::vector<TControlPeer*> viewsAt(const std::vector<TMemo*>& Memos, const std::vector<int>& Visits) {
+    std::vector<TControlPeer*> views;
+    for (int i : Visits) views.push_back(Memos[static_cast<std::size_t>(i)]->Peer());
+    return views;
+}
+
 struct TTabCase {
     const char* Name;
     std::vector<int> TabOrders;  // of the controls, in the order they were parented
@@ -185,15 +200,9 @@ TEST_P(TabOrder, IsByTabOrderWithUnorderedLastAndTiesInParentOrder) {
     test::TTestHost host;
     TForm form(nullptr, &host);
     std::vector<TMemo*> memos;
-    for (int order : c.TabOrders) {
-        memos.push_back(new TMemo(&form));
-        memos.back()->TabOrder = order;
-        memos.back()->SetParent(&form);
-    }
+    for (int order : c.TabOrders) memos.push_back(addMemo(form, order));
     form.Show();
-    std::vector<TControlPeer*> expected;
-    for (int i : c.Visits) expected.push_back(memos[static_cast<std::size_t>(i)]->Peer());
-    EXPECT_EQ(static_cast<test::TTestFormPeer&>(*form.Peer()).TabOrder, expected);
+    EXPECT_EQ(static_cast<test::TTestFormPeer&>(*form.Peer()).TabOrder, viewsAt(memos, c.Visits));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TabOrder,
@@ -221,21 +230,13 @@ TEST_P(AddedToAShownForm, TakesItsPlaceInTheTabOrderAlone) {
     test::TTestHost host;
     TForm form(nullptr, &host);
     std::vector<TMemo*> memos;
-    for (int order : c.TabOrders) {
-        memos.push_back(new TMemo(&form));
-        memos.back()->TabOrder = order;
-        memos.back()->SetParent(&form);
-    }
+    for (int order : c.TabOrders) memos.push_back(addMemo(form, order));
     form.Show();
     if (c.Then) c.Then(memos);
     auto& window = static_cast<test::TTestFormPeer&>(*form.Peer());
     const int before = window.ViewsOrdered;
-    memos.push_back(new TMemo(&form));
-    memos.back()->TabOrder = c.AddedTabOrder;
-    memos.back()->SetParent(&form);
-    std::vector<TControlPeer*> expected;
-    for (int i : c.Visits) expected.push_back(memos[static_cast<std::size_t>(i)]->Peer());
-    EXPECT_EQ(window.TabOrder, expected);
+    memos.push_back(addMemo(form, c.AddedTabOrder));
+    EXPECT_EQ(window.TabOrder, viewsAt(memos, c.Visits));
     EXPECT_EQ(window.ViewsOrdered - before, c.ViewsOrdered);
 }
 

@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from test_window_manager import close_from_window_manager  # noqa: E402
 from test_zanterel import Failure, expect_equal  # noqa: E402
-from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
+from xsession import SessionError, require_tools, run_checks, wait_for  # noqa: E402
 
 try:
     import pyatspi
@@ -141,16 +141,9 @@ def main():
         if event.detail1 == 1:
             focus_events.append(event)
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-    with Session(window_manager=True) as session:
-        print("X server", session.name, "under openbox")
-        try:
-            check_zanterel(session, executable, focus_events)
-            check_set_text(session, probe)
-        except (Failure, SessionError) as e:
-            session.report_failure(e)
-            return 1
-    print("all checks passed")
-    return 0
+    checks = [lambda session: check_zanterel(session, executable, focus_events),
+              lambda session: check_set_text(session, probe)]
+    return run_checks([((1920, 1080), checks)], (Failure,), window_manager=True)
 
 
 if __name__ == "__main__":

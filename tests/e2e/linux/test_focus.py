@@ -19,7 +19,7 @@ from focus_steps import TITLE, FocusFailure, run_steps  # noqa: E402
 from test_accessibility import pump, turn_screen_reader_on, wait_frame  # noqa: E402
 from test_window_manager import close_from_window_manager  # noqa: E402
 from test_zanterel import Failure  # noqa: E402
-from xsession import Session, SessionError, require_tools  # noqa: E402
+from xsession import require_tools, run_checks  # noqa: E402
 
 import pyatspi  # noqa: E402  (test_accessibility says how to install it)
 
@@ -48,6 +48,15 @@ def focused_text(frame):
     return control.name
 
 
+def check_focus(session, executable):
+    program = session.start([executable])
+    window = session.wait_window(TITLE, program)
+    frame = wait_frame(TITLE, program)
+    names = run_steps(lambda keys: session.run_tool("xdotool", "key", keys), lambda: focused_text(frame))
+    print("focus went", " -> ".join(names))
+    close_from_window_manager(session, program, window)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -56,20 +65,8 @@ def main():
     if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
         sys.exit("no D-Bus session: run this under dbus-run-session")
     turn_screen_reader_on()
-    with Session(window_manager=True) as session:
-        print("X server", session.name, "under openbox")
-        try:
-            program = session.start([executable])
-            window = session.wait_window(TITLE, program)
-            frame = wait_frame(TITLE, program)
-            names = run_steps(lambda keys: session.run_tool("xdotool", "key", keys), lambda: focused_text(frame))
-            print("focus went", " -> ".join(names))
-            close_from_window_manager(session, program, window)
-        except (Failure, FocusFailure, SessionError) as e:
-            session.report_failure(e)
-            return 1
-    print("all checks passed")
-    return 0
+    return run_checks([((1920, 1080), [lambda session: check_focus(session, executable)])], (Failure, FocusFailure),
+                      window_manager=True)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from test_zanterel import CLIENT, TITLE, Failure, copy_all, expect_equal  # noqa: E402
-from xsession import Session, SessionError, require_tools  # noqa: E402
+from xsession import require_tools, run_checks  # noqa: E402
 
 
 def png_argb(path):
@@ -102,18 +102,9 @@ def main():
         sys.exit(__doc__)
     executable, icon_dir, desktop_entry = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     require_tools("Xvfb", "openbox", "xdotool", "xclip", "convert")
-    steps = (((1920, 1080), lambda session: on_a_large_screen(session, executable, icon_dir, desktop_entry)),
-             ((1024, 768), lambda session: on_a_small_screen(session, executable)))
-    for size, step in steps:
-        with Session(*size, window_manager=True) as session:
-            print("X server", session.name, "at", "x".join(map(str, size)), "under openbox")
-            try:
-                step(session)
-            except (Failure, SessionError) as e:
-                session.report_failure(e)
-                return 1
-    print("all checks passed")
-    return 0
+    screens = (((1920, 1080), [lambda session: on_a_large_screen(session, executable, icon_dir, desktop_entry)]),
+               ((1024, 768), [lambda session: on_a_small_screen(session, executable)]))
+    return run_checks(screens, (Failure,), window_manager=True)
 
 
 if __name__ == "__main__":

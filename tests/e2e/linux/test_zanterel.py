@@ -21,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.dirname(HERE))
 from memo_keys import check_keys  # noqa: E402
-from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402
+from xsession import SessionError, require_tools, run_checks, wait_for  # noqa: E402
 
 TITLE = "Form1"
 CLIENT = (750, 360, 368, 180)  # x, y, width, height in logical units
@@ -195,17 +195,7 @@ def main():
     screens = (((1920, 1080), (lambda session: run_at_scale_1(session, executable, out_dir),
                                lambda session: run_at_scale_1_5(session, executable))),
                ((1024, 768), (lambda session: run_on_a_small_screen(session, executable),)))
-    for size, steps in screens:
-        with Session(*size) as session:
-            print("X server", session.name, "at", "x".join(map(str, size)))
-            for step in steps:
-                try:
-                    step(session)
-                except (Failure, SessionError) as e:
-                    session.report_failure(e)
-                    return 1
-    print("all checks passed")
-    return 0
+    return run_checks(screens, (Failure,))
 
 
 if __name__ == "__main__":

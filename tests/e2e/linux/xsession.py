@@ -379,6 +379,27 @@ class Session:
         return wait_for("the window to be painted", probe, timeout, interval=0.3)
 
 
+def run_checks(screens, failures, window_manager=False):
+    """Runs the checks of each screen, a ((width, height), [check, ...])
+    pair, on an X server of its own of that size, under openbox with
+    window_manager; each check is called with the session. Stops at the
+    first check that raises SessionError or one of failures (a tuple of
+    exception classes) and reports it with what the session's programs
+    wrote. Returns the exit status: 0 when every check passed."""
+    for (width, height), checks in screens:
+        with Session(width, height, window_manager=window_manager) as session:
+            print("X server", session.name, f"at {width}x{height}" + (" under openbox" if window_manager else ""),
+                  flush=True)
+            for check in checks:
+                try:
+                    check(session)
+                except (SessionError, *failures) as e:
+                    session.report_failure(e)
+                    return 1
+    print("all checks passed")
+    return 0
+
+
 def show(argv):
     """The `show` command: see the module's description."""
     parser = argparse.ArgumentParser(prog="xsession.py show")
