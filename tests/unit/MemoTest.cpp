@@ -182,6 +182,7 @@ TMemo* addMemo(TForm& AForm, int ATabOrder) {
 // The views of Memos at the indices Visits names, in that order.
 std::vector<TControlPeer*> viewsAt(const std::vector<TMemo*>& Memos, const std::vector<int>& Visits) {
     std::vector<TControlPeer*> views;
+    views.reserve(Visits.size());
     for (int i : Visits) views.push_back(Memos[static_cast<std::size_t>(i)]->Peer());
     return views;
 }
