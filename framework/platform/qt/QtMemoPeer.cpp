@@ -2,8 +2,10 @@
 #include "QtMemoPeer.h"
 
 #include <QMimeData>
+#include <QPointer>
 
 #include "QtFormPeer.h"
+#include "QtMemoAccessible.h"
 #include "QtPlatform.h"
 
 namespace framework::qt {
@@ -16,7 +18,16 @@ class TPlainTextEdit final : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
+    // Told of each input method event the edit takes.
+    void Follow(TQtMemoTextEvents* Events) { events_ = Events; }
+
 protected:
+    void inputMethodEvent(QInputMethodEvent* Event) override {
+        if (events_ != nullptr) events_->SetComposing(true);
+        QPlainTextEdit::inputMethodEvent(Event);
+        if (events_ != nullptr) events_->SetComposing(false);
+    }
+
     QMimeData* createMimeDataFromSelection() const override {
         QString text = textCursor().selectedText();
         text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
@@ -24,6 +35,9 @@ protected:
         data->setText(text);
         return data;
     }
+
+private:
+    QPointer<TQtMemoTextEvents> events_;
 };
 
 }  // namespace
@@ -36,6 +50,8 @@ TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer
     edit.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this] { report(TViewEvent::TextChanged); });
+    // A child of the edit, freed with it.
+    static_cast<TPlainTextEdit&>(edit).Follow(new TQtMemoTextEvents(APlatform, AControl, edit));
 }
 
 std::string TQtMemoPeer::Text() const {
