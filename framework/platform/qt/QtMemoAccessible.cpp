@@ -427,6 +427,8 @@ void TQtMemoTextEvents::contentsChanged(int From, int Removed, int Added) {
 void TQtMemoTextEvents::caretOrSelectionMoved() {
     const QTextCursor cursor = edit_.textCursor();
     const int caret = cursor.position();
+    // While Qt replaces the whole text, the edit's cursor is nowhere for a moment.
+    if (cursor.isNull() || caret < 0) return;
     const int start = cursor.hasSelection() ? cursor.selectionStart() : -1;
     const int end = cursor.hasSelection() ? cursor.selectionEnd() : -1;
     const bool moved = caret != caret_;
