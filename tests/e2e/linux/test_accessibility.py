@@ -16,8 +16,11 @@ text on stderr (tests/reliability/probes): a text set through the
 accessibility interface must reach the memo, its model and OnChange.
 """
 
+import atexit
 import os
+import shutil
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -35,8 +38,17 @@ except ImportError:
 
 
 def turn_screen_reader_on():
-    """What Orca 43 does when it starts: applications then expose themselves."""
+    """What Orca 43 does when it starts: applications then expose themselves.
+    The accessibility bus this starts gets a runtime folder of its own: its
+    launcher puts its socket there, and without one, at the same path in the
+    home folder for every session of the user, where the next session's
+    launcher replaces it and the last one to end deletes it."""
     bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    runtime_dir = tempfile.mkdtemp(prefix="zanterel-a11y-")
+    atexit.register(shutil.rmtree, runtime_dir, True)
+    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "UpdateActivationEnvironment", GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime_dir},)), None,
+                  Gio.DBusCallFlags.NONE, 10000, None)
     value = GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True)))
     bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set", value, None,
                   Gio.DBusCallFlags.NONE, 10000, None)
@@ -107,6 +119,7 @@ def check_zanterel(session, executable, focus_events):
     wait_for("the memo's focus event (object:state-changed:focused)",
              lambda: pump() or any(e.source == memo for e in focus_events), 15)
     print("ok: the memo reported gaining the focus")
+    session.wait_keyboard(window)
     session.run_tool("xdotool", "type", "--delay", "60", "typed")
     wait_text(memo, "typed", "'typed' with real keys, read through the text interface")
     close_from_window_manager(session, program, window)
@@ -213,6 +226,7 @@ def check_speech(session, executable, events, focus_events):
     memo = memo_of(wait_frame("Form1", program))
     wait_for("the memo to have the keyboard (object:state-changed:focused)",
              lambda: pump() or any(e.source == memo for e in focus_events), 15)
+    session.wait_keyboard(window)
     session.run_tool("xdotool", "type", "--delay", "60", "hello world\rsecond line")
     wait_text(memo, "hello world\nsecond line", "the memo's text typed for the speech rows")
     events.source = memo

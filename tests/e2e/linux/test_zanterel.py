@@ -15,7 +15,6 @@ $ZANTEREL_SCREENSHOT when that is set.
 
 import os
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -82,7 +81,7 @@ def type_and_copy(session, window, memo):
     x, y, _, _ = session.geometry(window)
     mx, my = x + memo[0] + memo[2] // 2, y + memo[1] + memo[3] // 2
     session.click(mx, my)
-    time.sleep(0.3)
+    session.wait_keyboard(window)
     session.run_tool("xdotool", "type", "--delay", "60", "hello")
     copy_all(session, "'hello' typed, Ctrl+A, Ctrl+C", lambda text: text == "hello")
     print("ok: 'hello' typed into the memo came back through the clipboard")
