@@ -180,6 +180,20 @@ class Commands(unittest.TestCase):
                 for command in ("--check FILE", "--embed OUT.cpp", "format", "preview", "screenshot", "Exit status"):
                     self.assertIn(command, out)
 
+    def test_preview_on_windows_keeps_a_prefix_folder_it_did_not_make(self):
+        with tempfile.TemporaryDirectory() as folder:
+            home = os.path.join(folder, "home")
+            os.makedirs(os.path.join(home, "Documents"))
+            write(os.path.join(home, "Documents", "precious.txt"), "a year of work")
+            write(os.path.join(folder, "good.form"), FORM.format(""))
+            env = dict(os.environ, FORMC_WINE_PREFIX=home, FORMC_WINDOWS_PREVIEW=FORMC, DISPLAY=":0")
+            done = subprocess.run([FORMC, "preview", "--windows", "good.form"], cwd=folder, env=env,
+                                  capture_output=True, timeout=60)
+            self.assertEqual(done.returncode, 1, done.stderr)
+            self.assertTrue(os.path.exists(os.path.join(home, "Documents", "precious.txt")), done.stderr)
+            if os.path.exists("/usr/lib/wine/wine64"):
+                self.assertIn(b"it is left as it is", done.stderr)
+
     def test_version_names_the_release(self):
         status, out, _ = run(["--version"], ".")
         self.assertEqual(status, 0)

@@ -3,7 +3,9 @@
 """Runs the Windows build's executables under Wine on this Linux machine.
 
 Each build folder has one Wine prefix, made on first use and reused by every
-test of the run. x86-64 executables run under 64-bit Wine. i686 ones run
+test of the run. A prefix folder that is already there and was not made here
+is used as it is when it is a Wine prefix, and refused otherwise: the runner
+deletes only a prefix it began itself and did not finish. x86-64 executables run under 64-bit Wine. i686 ones run
 under 32-bit Wine, and since this machine's kernel cannot run 32-bit x86 code,
 32-bit Wine itself runs under qemu-user's i386 emulation, registered with the
 kernel's binfmt_misc.
@@ -25,6 +27,12 @@ import tempfile
 import time
 
 SKIP_STATUS = 77
+
+# The marks a prefix this runner makes holds: MAKING from before Wine writes
+# into the new folder until READY says the prefix is whole. Only a folder
+# holding MAKING is ever deleted, to be made again.
+MAKING = "zanterel-prefix-making"
+READY = "zanterel-prefix-ready"
 
 # Recognises i386 ELF executables and hands them to qemu-i386.
 QEMU_I386_RULE = (r":qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00"
@@ -127,7 +135,7 @@ class Wine:
             lines.append(f"[{key}]")
             lines += [f'"{name}"=dword:{value:08x}' for name, value in values.items()]
             lines.append("")
-        with tempfile.NamedTemporaryFile("w", suffix=".reg", dir=os.path.dirname(self.prefix), delete=False) as f:
+        with tempfile.NamedTemporaryFile("w", suffix=".reg", dir=self.prefix, delete=False) as f:
             f.write("\r\n".join(lines))
         try:
             self._run_quietly(["regedit", "/S", "Z:" + f.name.replace("/", "\\")], timeout=120 * self.slowness)
@@ -145,39 +153,62 @@ class Wine:
                                                os.path.join(system, "explorer.exe")))
 
     def prepare(self):
-        """Makes the prefix unless an earlier run made it."""
+        """Makes the prefix unless it is there. A folder that is already there
+        is used as it is when it is a whole Wine prefix, made again when it is
+        one this runner made and did not finish (its MAKING mark says so), and
+        otherwise refused: nothing in it is touched."""
         self.check_available()
-        marker = os.path.join(self.prefix, "zanterel-prefix-ready")
-        os.makedirs(os.path.dirname(self.prefix), exist_ok=True)
-        with open(self.prefix + ".lock", "w") as lock:
+        parent = os.path.dirname(self.prefix)
+        os.makedirs(parent, exist_ok=True)
+        lock = os.open(parent, os.O_RDONLY | os.O_DIRECTORY)
+        try:
             fcntl.flock(lock, fcntl.LOCK_EX)  # tests that start together make it once
-            if os.path.exists(marker):
+            if os.path.isfile(os.path.join(self.prefix, READY)):
                 return
-            shutil.rmtree(self.prefix, ignore_errors=True)  # half made by an interrupted run
-            log(f"making the {self.arch} prefix {self.prefix}" + (" under qemu-i386" if self.emulated else ""))
-            start = time.monotonic()
-            # A 64-bit prefix gets its 32-bit side too, under emulation where
-            # it is registered: seconds with qemu-user 10. Switching the
-            # emulation off meanwhile would change the whole machine, and a
-            # 32-bit run at the same time would report itself skipped.
-            try:
-                self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
-            except WineError as e:
-                # wineboot may report a failure of one of its steps though
-                # the prefix is made: the prefix itself says whether it is
-                # whole.
-                if not self._whole():
-                    raise
-                log(f"wineboot reported a failure, but the prefix is whole ({e})")
-            self.set_registry({
-                # A crashing program ends; no dialog waits for a click.
-                r"HKEY_CURRENT_USER\Software\Wine\WineDbg": {"ShowCrashDialog": 0},
-                r"HKEY_CURRENT_USER\Control Panel\Desktop": {"LogPixels": 96},
-            })
-            self.wait_server()
-            with open(marker, "w") as f:
-                f.write(f"made in {time.monotonic() - start:.1f} s\n")
-            log(f"made the {self.arch} prefix in {time.monotonic() - start:.1f} s")
+            if os.path.lexists(self.prefix):
+                if not os.path.islink(self.prefix) and os.path.isfile(os.path.join(self.prefix, MAKING)):
+                    log(f"making again the prefix {self.prefix}, which an interrupted run left half made")
+                    shutil.rmtree(self.prefix)
+                elif self._whole():
+                    return  # a person's own prefix, used as it is
+                else:
+                    raise WineError(f"{self.prefix} is not a Wine prefix, nor one this runner began; it is left as "
+                                    "it is. Name a Wine prefix, or a folder that does not exist yet")
+            self._make()
+        finally:
+            os.close(lock)
+
+    def _make(self):
+        """Makes the prefix in a new folder, marked as begun before Wine
+        writes anything into it."""
+        log(f"making the {self.arch} prefix {self.prefix}" + (" under qemu-i386" if self.emulated else ""))
+        start = time.monotonic()
+        os.mkdir(self.prefix)
+        with open(os.path.join(self.prefix, MAKING), "w") as f:
+            f.write("a Wine prefix this runner began; made again when found unfinished\n")
+        # A 64-bit prefix gets its 32-bit side too, under emulation where
+        # it is registered: seconds with qemu-user 10. Switching the
+        # emulation off meanwhile would change the whole machine, and a
+        # 32-bit run at the same time would report itself skipped.
+        try:
+            self._run_quietly(["wineboot", "-i"], timeout=self.make_timeout)
+        except WineError as e:
+            # wineboot may report a failure of one of its steps though
+            # the prefix is made: the prefix itself says whether it is
+            # whole.
+            if not self._whole():
+                raise
+            log(f"wineboot reported a failure, but the prefix is whole ({e})")
+        self.set_registry({
+            # A crashing program ends; no dialog waits for a click.
+            r"HKEY_CURRENT_USER\Software\Wine\WineDbg": {"ShowCrashDialog": 0},
+            r"HKEY_CURRENT_USER\Control Panel\Desktop": {"LogPixels": 96},
+        })
+        self.wait_server()
+        with open(os.path.join(self.prefix, READY), "w") as f:
+            f.write(f"made in {time.monotonic() - start:.1f} s\n")
+        os.unlink(os.path.join(self.prefix, MAKING))
+        log(f"made the {self.arch} prefix in {time.monotonic() - start:.1f} s")
 
     def start(self, argv, display, **popen):
         """Starts a Windows program; returns the Popen."""
