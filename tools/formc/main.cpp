@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "AtomicWrite.h"
 #include "Format.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
@@ -67,21 +68,38 @@ int usage(const std::string& problem) {
     return 2;
 }
 
-bool readFile(const std::string& path, std::string& text) {
+// Reads PATH whole into TEXT; on failure says why in WHY. A path whose
+// status cannot be read (a loop of links, a name too long, a folder that may
+// not be searched) is such a failure, never an exception.
+bool readFile(const std::string& path, std::string& text, std::string& why) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;  // opens, but reads as empty
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {  // opens, but reads as empty
+        why = "it is a folder";
+        return false;
+    }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        why = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+        return false;
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     text = buffer.str();
-    return in.good() || in.eof();
+    if (in.good() || in.eof()) return true;
+    why = "reading it failed";
+    return false;
 }
 
 // Reads PATH into INPUT.Text, or says why it cannot.
 bool readInput(TInput& input) {
-    if (readFile(input.Path, input.Text)) return true;
-    const std::string why = std::filesystem::is_directory(input.Path) ? "it is a folder" : std::strerror(errno);
+    std::string why;
+    if (readFile(input.Path, input.Text, why)) return true;
     std::cerr << input.Path << ": error: cannot read the file: " << why << "\n";
     return false;
 }
@@ -146,17 +164,22 @@ std::string embeddingSource(const std::vector<TInput>& inputs) {
     return out;
 }
 
-// Writes TEXT to PATH unless it already holds it (so its timestamp stays).
+// Writes TEXT to PATH unless it already holds it (so its timestamp stays),
+// whole or not at all.
 bool writeIfChanged(const std::string& path, const std::string& text) {
     std::string existing;
-    if (readFile(path, existing) && existing == text) return true;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-        std::cerr << path << ": error: cannot write the file\n";
-        return false;
-    }
-    return true;
+    std::string error;
+    if (readFile(path, existing, error) && existing == text) return true;
+    if (formc::WriteAtomically(path, text, error)) return true;
+    std::cerr << path << ": error: cannot write the file: " << error << "; it is left as it was\n";
+    return false;
+}
+
+// Whether writing OUT would write over the input IN: the same file, by any
+// of its names.
+bool isSameFile(const std::string& in, const std::string& out) {
+    std::error_code ec;
+    return std::filesystem::equivalent(in, out, ec) && !ec;
 }
 
 int checkAndEmbed(const std::vector<std::string>& args) {
@@ -175,6 +198,8 @@ int checkAndEmbed(const std::vector<std::string>& args) {
         } else {
             input.Name = input.Path;
         }
+        if (embed && isSameFile(input.Path, args[1]))
+            return usage("--embed: " + args[1] + " is the description " + input.Name + "; name another file to write");
         if (!readInput(input)) return 1;
         inputs.push_back(std::move(input));
     }
@@ -261,6 +286,8 @@ int preview(const std::vector<std::string>& args) {
     }
     if (files.size() != (screenshot ? 2u : 1u))
         return usage(screenshot ? "screenshot takes the description and the PNG to write" : "preview takes one file");
+    if (screenshot && isSameFile(files[0], files[1]))
+        return usage("screenshot: " + files[1] + " is the description itself; name another file for the PNG");
     TInput input{files[0], files[0], {}};
     if (!readInput(input)) return 1;  // said here, before any window or Wine starts
     std::error_code ec;
@@ -269,7 +296,7 @@ int preview(const std::vector<std::string>& args) {
     if (windows) {
         const char* exe = std::getenv("FORMC_WINDOWS_PREVIEW");
         const std::string preview = exe != nullptr ? exe : ZANTEREL_WINDOWS_PREVIEW;
-        if (!std::filesystem::exists(preview))
+        if (!std::filesystem::exists(preview, ec))
             return std::cerr << "formc: " << preview
                              << " is missing: build it with `cmake --preset windows-x86_64 && cmake --build "
                                 "build/windows-x86_64 --target formc-preview`, or name it in FORMC_WINDOWS_PREVIEW\n",
