@@ -5,7 +5,7 @@ given. A folder it did not make is used as it is when it is a Wine prefix and
 refused otherwise, with everything in it kept; only a prefix it began itself
 (marked before Wine wrote into it) is made again.
 
-    test_wine_runner.py RUNNER_FOLDER
+    test_wine_runner.py RUNNER_FOLDER (tools/formc)
 """
 
 import contextlib
@@ -112,7 +112,22 @@ class Prefix(unittest.TestCase):
                     self.assertEqual(files_under(path), before)
 
 
+class Missing(unittest.TestCase):
+    def test_without_wine_the_runner_says_what_is_missing_and_exits_1(self):
+        saved = wine.ARCHES["x86_64"]
+        wine.ARCHES["x86_64"] = ("/nonexistent/wine64",) + saved[1:]
+        self.addCleanup(wine.ARCHES.__setitem__, "x86_64", saved)
+        with tempfile.TemporaryDirectory() as folder:
+            prefix = os.path.join(folder, "prefix")
+            err = io.StringIO()
+            with contextlib.redirect_stderr(err):
+                status = wine.main(["run", "--arch", "x86_64", "--prefix", prefix, "--display", ":0", "--", "a.exe"])
+            self.assertEqual(status, 1, err.getvalue())
+            self.assertIn("cannot run on this machine: /nonexistent/wine64 is missing", err.getvalue())
+            self.assertFalse(os.path.exists(prefix))
+
+
 if __name__ == "__main__":
     sys.path.insert(0, os.path.abspath(sys.argv.pop(1)))
-    import wine  # noqa: E402,F811
+    import formc_wine as wine  # noqa: E402,F811
     unittest.main(verbosity=2)

@@ -244,7 +244,8 @@ int format(const std::vector<std::string>& args) {
     return writeIfChanged(input.Path, formatted) ? 0 : 1;
 }
 
-// The folder formc runs from: formc-preview is built and installed beside it.
+// The folder formc runs from: formc-preview and formc-wine are built and
+// installed beside it.
 std::filesystem::path ownFolder() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -310,8 +311,11 @@ int preview(const std::vector<std::string>& args) {
         const std::filesystem::path prefix = named != nullptr && *named != '\0'
                                                  ? std::filesystem::path(named)
                                                  : std::filesystem::path(preview).parent_path() / "wine-prefix";
-        return runInstead({"/usr/bin/python3", ZANTEREL_WINE_SCRIPT, "run", "--arch", "x86_64", "--prefix",
-                           prefix.string(), "--display", display, "--", preview, windowsPath});
+        const std::string runner = (ownFolder() / "formc-wine").string();
+        if (!std::filesystem::exists(runner, ec))
+            return std::cerr << "formc: " << runner << ", the Wine runner installed with formc, is missing\n", 1;
+        return runInstead({"/usr/bin/python3", runner, "run", "--arch", "x86_64", "--prefix", prefix.string(),
+                           "--display", display, "--", preview, windowsPath});
     }
     const std::string helper = (ownFolder() / "formc-preview").string();
     if (screenshot) {
