@@ -6,13 +6,14 @@
 // prints the commands.
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,11 @@ int usage(const std::string& problem) {
     return 2;
 }
 
-// Reads PATH whole into TEXT; on failure says why in WHY. A path whose
-// status cannot be read (a loop of links, a name too long, a folder that may
-// not be searched) is such a failure, never an exception.
-bool readFile(const std::string& path, std::string& text, std::string& why) {
+// Reads PATH into TEXT, whole or its first MOST bytes; on failure says why in
+// WHY. A path whose status cannot be read (a loop of links, a name too long,
+// a folder that may not be searched) is such a failure, never an exception.
+bool readFile(const std::string& path, std::string& text, std::string& why,
+              std::size_t most = std::numeric_limits<std::size_t>::max()) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (ec) {
@@ -88,24 +90,29 @@ bool readFile(const std::string& path, std::string& text, std::string& why) {
         why = errno != 0 ? std::strerror(errno) : "it cannot be opened";
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    if (in.good() || in.eof()) return true;
+    text.clear();
+    std::vector<char> chunk(std::size_t{1} << 16);
+    while (text.size() < most) {
+        in.read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), most - text.size())));
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
+    if (!in.bad()) return true;
     why = "reading it failed";
     return false;
 }
 
-// Reads PATH into INPUT.Text, or says why it cannot.
-bool readInput(TInput& input) {
+// Reads PATH into INPUT.Text (its first MOST bytes), or says why it cannot.
+bool readInput(TInput& input, std::size_t most = std::numeric_limits<std::size_t>::max()) {
     std::string why;
-    if (readFile(input.Path, input.Text, why)) return true;
+    if (readFile(input.Path, input.Text, why, most)) return true;
     std::cerr << input.Path << ": error: cannot read the file: " << why << "\n";
     return false;
 }
 
 // Reads and checks one description; prints each fault, in the order of
-// their places, then how many, and returns false when there was any.
+// their places (as LoadDescription leaves them), then how many, and returns
+// false when there was any.
 bool check(const TInput& input) {
     framework::TDescriptionFaults faults;
     try {
@@ -117,9 +124,6 @@ bool check(const TInput& input) {
         return false;
     }
     if (faults.Faults.empty()) return true;
-    std::stable_sort(faults.Faults.begin(), faults.Faults.end(), [](const auto& a, const auto& b) {
-        return a.Line() != b.Line() ? a.Line() < b.Line() : a.Column() < b.Column();
-    });
     for (const framework::TDescriptionError& e : faults.Faults)
         std::cerr << input.Path << ":" << e.Line() << ":" << e.Column() << ": error: " << e.Detail() << "\n";
     const std::size_t count = faults.Faults.size();
@@ -244,6 +248,18 @@ int format(const std::vector<std::string>& args) {
     return writeIfChanged(input.Path, formatted) ? 0 : 1;
 }
 
+// Reads a decimal scale from 0.5 to 4 into SCALE, in the one spelling Qt
+// reads: a value Qt cannot read (hexadecimal, a comma) it ignores, and draws
+// at scale 1.
+bool readScale(const std::string& text, std::string& scale) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !(value >= 0.5 && value <= 4.0)) return false;
+    char buf[32];
+    scale.assign(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+    return true;
+}
+
 // The folder formc runs from: formc-preview and formc-wine are built and
 // installed beside it.
 std::filesystem::path ownFolder() {
@@ -274,11 +290,8 @@ int preview(const std::vector<std::string>& args) {
             windows = true;
         } else if (screenshot && args[i] == "--scale") {
             if (++i == args.size()) return usage("--scale needs a number");
-            char* end = nullptr;
-            const double value = std::strtod(args[i].c_str(), &end);
-            if (end == args[i].c_str() || *end != '\0' || !(value >= 0.5 && value <= 4.0))
+            if (!readScale(args[i], scale))
                 return usage("--scale takes a number from 0.5 to 4, found '" + args[i] + "'");
-            scale = args[i];
         } else if (args[i].starts_with("--")) {
             return usage(args[0] + ": unknown option '" + args[i] + "'");
         } else {
@@ -290,7 +303,9 @@ int preview(const std::vector<std::string>& args) {
     if (screenshot && isSameFile(files[0], files[1]))
         return usage("screenshot: " + files[1] + " is the description itself; name another file for the PNG");
     TInput input{files[0], files[0], {}};
-    if (!readInput(input)) return 1;  // said here, before any window or Wine starts
+    // Said here, before any window or Wine starts; the preview reads the
+    // file itself, at most as much as a description may hold.
+    if (!readInput(input, 1)) return 1;
     std::error_code ec;
     const std::string path = std::filesystem::absolute(files[0], ec).string();
 

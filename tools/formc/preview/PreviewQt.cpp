@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// formc-preview on Qt: a QTimer for the clock, QWidget::grab for the picture.
+// formc-preview on Qt: a QTimer for the clock, QWidget::grab for the picture,
+// the command line's bytes as the paths they name.
+#include <algorithm>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -42,5 +45,7 @@ bool SaveClientArea(const framework::TForm& AForm, const std::string& Path, std:
     Error = "cannot write the file: " + why + "; it is left as it was";
     return false;
 }
+
+std::vector<std::filesystem::path> Arguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
 
 }  // namespace formc
