@@ -30,7 +30,7 @@ MESSY = "object Form1:TForm1\n  Caption='" + "x" * 600 + "'\nend\n"
 LIMIT = 128  # bytes: less than each command below writes
 
 
-def writers(folder):
+def writers():
     """(name, arguments, the file written) of every command that writes a file."""
     rows = [("format --in-place", ["format", "--in-place", "messy.form"], "messy.form"),
             ("--embed", ["--embed", "out.cpp", "TFORM1=messy.form"], "out.cpp")]
@@ -104,7 +104,7 @@ class Writes(unittest.TestCase):
         lay_out(self.cwd)
 
     def test_a_write_past_the_file_size_limit_leaves_the_old_file_whole(self):
-        for name, args, target in writers(self.cwd):
+        for name, args, target in writers():
             with self.subTest(name):
                 before = contents(self.cwd)
                 status, err = run(args, self.cwd, limit=LIMIT)
@@ -118,7 +118,7 @@ class Writes(unittest.TestCase):
                 self.skipTest("a small file system needs a tmpfs mount, which only root may make")
             lay_out(folder)
             fill(folder)
-            for name, args, target in writers(folder):
+            for name, args, target in writers():
                 with self.subTest(name):
                     before = contents(folder)
                     status, err = run(args, folder)
@@ -128,7 +128,7 @@ class Writes(unittest.TestCase):
 
     def test_a_write_keeps_the_permissions_and_goes_through_a_link(self):
         os.mkdir(os.path.join(self.cwd, "real"))
-        for name, args, target in writers(self.cwd):
+        for name, args, target in writers():
             with self.subTest(name):
                 real = os.path.join(self.cwd, "real", target)
                 os.replace(os.path.join(self.cwd, target), real)

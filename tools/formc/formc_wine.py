@@ -263,7 +263,7 @@ def main(argv=None):
         return 0 if args.command == "prepare" else run_program(wine, args.program, args.display, args.timeout)
     except Unavailable as e:
         print(f"formc-wine: {args.arch} Windows programs cannot run on this machine: {e}", file=sys.stderr)
-    except (WineError, subprocess.TimeoutExpired) as e:
+    except (WineError, subprocess.TimeoutExpired, OSError) as e:
         print(f"formc-wine: {e}", file=sys.stderr)
     return 1
 

@@ -18,7 +18,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools", "formc"))
-from formc_wine import MAKING, READY, Unavailable, Wine, WineError, command_line, parse, run_program  # noqa: E402,F401
+from formc_wine import Unavailable, Wine, WineError, command_line, parse, run_program  # noqa: E402
 
 SKIP_STATUS = 77
 
