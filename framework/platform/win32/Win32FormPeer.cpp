@@ -9,6 +9,7 @@
 #include "FaultInjection.h"
 #include "WideText.h"
 #include "Win32ControlPeer.h"
+#include "Win32Placement.h"
 #include "Win32Platform.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"
@@ -29,9 +30,7 @@ struct TPlacement {
     UINT Dpi;
 };
 
-// Finds the monitor that holds a point given in logical units. A monitor's
-// logical area keeps its origin and shrinks its size by its own scale, the
-// way the desktop looks to a program that works in logical units.
+// Finds the monitor that holds a point given in logical units.
 struct TMonitorSearch {
     POINT Logical;
     bool Found = false;
@@ -45,14 +44,11 @@ BOOL CALLBACK searchMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(Monitor, &info)) return TRUE;
     const UINT dpi = monitorDpi(Monitor);
-    const RECT& area = info.rcMonitor;
-    const long dx = search.Logical.x - area.left;
-    const long dy = search.Logical.y - area.top;
-    if (dx < 0 || dy < 0 || toPixels(dx, dpi) >= area.right - area.left || toPixels(dy, dpi) >= area.bottom - area.top)
-        return TRUE;
+    const std::optional<POINT> device = devicePointOn(search.Logical, info.rcMonitor, dpi);
+    if (!device) return TRUE;
     search.Found = true;
     search.Dpi = dpi;
-    search.Device = {area.left + toPixels(dx, dpi), area.top + toPixels(dy, dpi)};
+    search.Device = *device;
     return FALSE;
 }
 
@@ -177,14 +173,7 @@ void TWin32FormPeer::Show() {
 
 void TWin32FormPeer::Hide() { ShowWindow(window_, SW_HIDE); }
 
-TSize TWin32FormPeer::WindowSize() const {
-    // Rounded up: the window takes no less room on screen than it has.
-    const SIZE size = windowSizeFor(form_, dpi_);
-    const auto logical = [this](LONG Pixels) {
-        return static_cast<int>((static_cast<long long>(Pixels) * BaseDpi + dpi_ - 1) / dpi_);
-    };
-    return {logical(size.cx), logical(size.cy)};
-}
+TSize TWin32FormPeer::WindowSize() const { return logicalWindowSize(windowSizeFor(form_, dpi_), dpi_); }
 
 void TWin32FormPeer::MoveTo(int Left, int Top) {
     const TPlacement place = placeAt(form_, Left, Top);
