@@ -127,6 +127,8 @@ public:
     void SetVisible(bool) override {}
     TRect ShownBounds() const override { return {}; }
     void SetFocus() override {}
+    bool HasFocus() const override { return false; }
+    void ClearFocus() override {}
 
 private:
     TOrderWindow& window_;

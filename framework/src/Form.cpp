@@ -48,6 +48,7 @@ TForm::TForm(TComponent* AOwner, TFormHost* AHost) : TComponent(AOwner), host_(A
 TForm::~TForm() {
     const TFreeing freeing;
     hideForGood();
+    dropFocus();
     // Free the owned controls while the form is whole: they unlink from it.
     DestroyComponents();
     // Controls owned elsewhere but shown here lose their views before the window goes.
@@ -69,6 +70,22 @@ void TForm::hideForGood() noexcept {
         host_->Platform().ReportException(this);
     }
     visible_ = false;
+}
+
+void TForm::dropFocus() noexcept {
+    // Every view goes with the window: a control freed with the focus would
+    // hand it to the next one, and that one to the next, each looking up
+    // the whole tab order.
+    for (std::size_t i = 0; i < ControlCount(); ++i) {
+        TControlPeer* view = Controls(i)->Peer();
+        if (view == nullptr || !view->HasFocus()) continue;
+        try {
+            view->ClearFocus();
+        } catch (...) {
+            host_->Platform().ReportException(this);
+        }
+        return;
+    }
 }
 
 void TForm::SetCaption(std::string ACaption) {

@@ -61,6 +61,12 @@ public:
     virtual TRect ShownBounds() const = 0;
     // Gives the view the keyboard focus.
     virtual void SetFocus() = 0;
+    // Whether the view has its window's keyboard focus: holds it while the
+    // window is active, or gets it back when the window is next activated.
+    virtual bool HasFocus() const = 0;
+    // Takes the keyboard focus from the view and leaves it with the window
+    // itself, in no view; when the window is next activated, no view has it.
+    virtual void ClearFocus() = 0;
 };
 
 // A native top-level window, the view of a TForm. It calls back

@@ -189,6 +189,7 @@ protected:
 private:
     void applyTabOrder();
     void hideForGood() noexcept;
+    void dropFocus() noexcept;
     void placeInReach(TFormPeer& APeer);
     void placeInTabOrder(TControl& AControl);
 
