@@ -271,25 +271,42 @@ std::unique_ptr<TCanvasPeer> TQtFormPeer::CreateCanvas() {
     return std::make_unique<TQtSceneCanvasPeer>(widget_.data());
 }
 
+namespace {
+
+// Puts View first in Window's focus chain, a ring that runs from the window
+// round its widgets: the widget the window focuses when it is activated with
+// none focused. setTabOrder moves nothing when only widgets that take no
+// focus stand between the two it is given, counting round through the
+// window: for this one move the window takes the focus too.
+void putFirstInFocusChain(QWidget& Window, QWidget& View) {
+    const Qt::FocusPolicy policy = Window.focusPolicy();
+    Window.setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(&Window, &View);
+    Window.setFocusPolicy(policy);
+}
+
+}  // namespace
+
 void TQtFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
     QWidget* previous = nullptr;
     for (TControlPeer* peer : Peers) {
         QWidget* widget = static_cast<TQtControlPeer*>(peer)->Widget();
         if (widget == nullptr) continue;
-        if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, widget);
+        else
+            putFirstInFocusChain(*widget_, *widget);
         previous = widget;
     }
 }
 
-void TQtFormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) {
+void TQtFormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* /*Next*/) {
     QWidget* widget = static_cast<TQtControlPeer&>(Peer).Widget();
     if (widget == nullptr) return;
-    // Qt's focus chain is a ring: a view that comes first goes just before the
-    // one that was first, which setTabOrder says by moving that one after it.
     if (Previous != nullptr)
         QWidget::setTabOrder(static_cast<TQtControlPeer*>(Previous)->Widget(), widget);
-    else if (Next != nullptr)
-        QWidget::setTabOrder(widget, static_cast<TQtControlPeer*>(Next)->Widget());
+    else
+        putFirstInFocusChain(*widget_, *widget);
 }
 
 }  // namespace framework::qt

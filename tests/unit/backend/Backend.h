@@ -46,6 +46,9 @@ void PlaceCaret(TControlPeer& View, std::size_t Caret);
 std::size_t PressWordKey(TControlPeer& View, TWordKey Key);
 // The view the keyboard focus moves to from View on Tab, or null.
 TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vector<TControlPeer*>& Views);
+// The view of Views the window gives the keyboard focus to when it is
+// activated with no view focused, or null.
+TControlPeer* FirstTabStop(TFormPeer& Window, const std::vector<TControlPeer*>& Views);
 
 // What a person does to a view: clicks it with the pointer's first button,
 // presses a key (with Shift and Ctrl as given) while it has the focus, or

@@ -458,6 +458,18 @@ TEST(TabStops, FollowTheCoresOrder) {
     EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *second.Peer(), views), last.Peer());
 }
 
+// The window focuses the first in tab order whatever order the controls were
+// made in: here the second is made first.
+TEST(TabStops, TheFirstInTabOrderIsFocusedFirst) {
+    TShownForm shown;
+    TMemo& second = shown.AddMemo({0, 0}, {50, 50, false}, 1);
+    TMemo& first = shown.AddMemo({60, 0}, {50, 50, false}, 0);
+    shown.Form.Show();
+    const std::vector<TControlPeer*> views{second.Peer(), first.Peer()};
+    EXPECT_EQ(test::FirstTabStop(*shown.Form.Peer(), views), first.Peer());
+    EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *first.Peer(), views), second.Peer());
+}
+
 // Controls given to a shown form each take their own place in that order:
 // first, between two, last.
 TEST(TabStops, ControlsAddedToAShownFormTakeTheirPlaces) {
@@ -472,6 +484,7 @@ TEST(TabStops, ControlsAddedToAShownFormTakeTheirPlaces) {
     for (std::size_t i = 0; i < visits.size(); ++i)
         EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *visits[i], visits), visits[(i + 1) % visits.size()])
             << "after the view visited " << i + 1 << (i == 0 ? "st" : "th");
+    EXPECT_EQ(test::FirstTabStop(*shown.Form.Peer(), visits), first.Peer());
 }
 
 // A Quit that comes before the loop still ends it: the loop returns at once,

@@ -112,6 +112,19 @@ TControlPeer* NextTabStop(TFormPeer&, TControlPeer& View, const std::vector<TCon
     return nullptr;
 }
 
+TControlPeer* FirstTabStop(TFormPeer& Window, const std::vector<TControlPeer*>& Views) {
+    // Qt focuses the first widget after the window in its chain that takes
+    // the focus from Tab.
+    QWidget* window = &static_cast<qt::TQtFormPeer&>(Window).Widget();
+    for (QWidget* w = window->nextInFocusChain(); w != nullptr && w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == 0) continue;
+        for (TControlPeer* candidate : Views)
+            if (static_cast<qt::TQtControlPeer*>(candidate)->Widget() == w) return candidate;
+        return nullptr;
+    }
+    return nullptr;
+}
+
 namespace {
 
 QWidget* widgetOf(TControlPeer& View) { return static_cast<qt::TQtControlPeer&>(View).Widget(); }

@@ -157,6 +157,13 @@ TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vect
     return nullptr;
 }
 
+TControlPeer* FirstTabStop(TFormPeer& Window, const std::vector<TControlPeer*>& Views) {
+    const HWND first = GetNextDlgTabItem(static_cast<win32::TWin32FormPeer&>(Window).Handle(), nullptr, FALSE);
+    for (TControlPeer* candidate : Views)
+        if (handleOf(*candidate) == first) return candidate;
+    return nullptr;
+}
+
 void Act(TControlPeer& View, const TAction& Action) {
     const HWND window = handleOf(View);
     switch (Action.Kind) {
