@@ -459,6 +459,13 @@ TEST(Win32Memo, ANotificationWithNoChangeFiresNoOnChange) {
     SetWindowTextW(shown.Edit(), L"two");
     EXPECT_EQ(changes, 2) << "set as a whole";
     EXPECT_EQ(shown.Memo->Text(), "two");
+    // The text the control holds already is no change.
+    SetWindowTextW(shown.Edit(), L"two");
+    EXPECT_EQ(changes, 2) << "set to the text it holds";
+    SetWindowTextW(shown.Edit(), L"2\n3");
+    EXPECT_EQ(changes, 3);
+    SetWindowTextW(shown.Edit(), L"2\n3");
+    EXPECT_EQ(changes, 3) << "set to the text it holds, its line break as the memo stores it";
 }
 
 // A window activated again gives the focus back to the view that had it
