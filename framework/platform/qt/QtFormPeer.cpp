@@ -232,7 +232,11 @@ TQtFormPeer::TQtFormPeer(TQtPlatform& APlatform, TForm& AForm)
 TQtFormPeer::~TQtFormPeer() { delete widget_.data(); }
 
 void TQtFormPeer::SetCaption(std::string_view ACaption) {
-    widget_->setWindowTitle(QString::fromUtf8(ACaption.data(), static_cast<qsizetype>(ACaption.size())));
+    // Qt takes "[*]" in a title for the place of the window's modified mark
+    // and shows nothing there, and shows "[*][*]" as one "[*]": each doubled,
+    // the caption shows as it is written.
+    widget_->setWindowTitle(QString::fromUtf8(ACaption.data(), static_cast<qsizetype>(ACaption.size()))
+                                .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void TQtFormPeer::Show() {

@@ -73,6 +73,9 @@ void Act(TControlPeer& View, const TAction& Action);
 // Which of Views has the keyboard focus in its window, or null.
 TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views);
 
+// The title the toolkit shows on Window.
+std::string ShownCaption(TFormPeer& Window);
+
 // The text the toolkit holds for View, as it is given to the toolkit.
 std::string NativeText(TControlPeer& View);
 

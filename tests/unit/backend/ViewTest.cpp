@@ -445,6 +445,18 @@ TEST(BaseView, ShowsItsTextAndStandsOnTheCoresPixels) {
     EXPECT_EQ(view->ShownBounds(), (TRect{10, 20, 100, 30}));
 }
 
+// A form's caption shows as it is written, whatever a toolkit would read in
+// it: Qt's mark of a modified window, "[*]", among others.
+TEST(FormCaption, IsShownAsWritten) {
+    const std::string captions[] = {"Form1", "Draft [*] 1", "[*]", "[*][*]", "a[*]b[*][*]c", "[[*]]", "*[*"};
+    TShownForm shown;
+    shown.Form.Show();
+    for (const std::string& caption : captions) {
+        shown.Form.SetCaption(caption);
+        EXPECT_EQ(test::ShownCaption(*shown.Form.Peer()), caption);
+    }
+}
+
 // The keyboard focus follows the order the core decided: by TabOrder, the
 // memo without one last.
 TEST(TabStops, FollowTheCoresOrder) {

@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include "Backend.h"
 #include "QtControlPeer.h"
@@ -173,6 +174,12 @@ TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views) {
         if (widget != nullptr && widget->window()->focusWidget() == widget) return view;
     }
     return nullptr;
+}
+
+std::string ShownCaption(TFormPeer& Window) {
+    // The native window's: the widget's own is the text it was given.
+    const QWindow* window = static_cast<qt::TQtFormPeer&>(Window).Widget().windowHandle();
+    return window != nullptr ? window->title().toStdString() : std::string();
 }
 
 std::string NativeText(TControlPeer& View) { return widgetOf(View)->property("text").toString().toStdString(); }

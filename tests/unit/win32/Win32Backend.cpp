@@ -200,6 +200,10 @@ TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views) {
     return nullptr;
 }
 
+std::string ShownCaption(TFormPeer& Window) {
+    return win32::toUtf8(controlText(static_cast<win32::TWin32FormPeer&>(Window).Handle()));
+}
+
 std::string NativeText(TControlPeer& View) { return win32::toUtf8(controlText(handleOf(View))); }
 
 }  // namespace framework::test
