@@ -68,15 +68,31 @@ xcb_atom_t internAtom(xcb_connection_t* Connection, const char* Name) {
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
-// The CARDINAL or ATOM values of a window's property; none when it has none.
+// The CARDINAL, ATOM or WINDOW values of a window's property; none when it
+// has none, or when the window is gone (an error taken here, which Qt would
+// otherwise print).
 std::vector<std::uint32_t> property(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Name,
                                     xcb_atom_t Type) {
+    xcb_generic_error_t* error = nullptr;
     const TXcbReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, Window, Name, Type, 0, 1024), nullptr),
+        xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, Window, Name, Type, 0, 1024), &error),
         &std::free);
+    std::free(error);
     if (!reply || reply->format != 32) return {};
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// Whether a window manager runs on Root's screen: the window the root's
+// _NET_SUPPORTING_WM_CHECK names is there and names itself. One that was
+// killed leaves its properties on the root, _NET_SUPPORTED among them,
+// naming a window that went with it.
+bool windowManagerRuns(xcb_connection_t* Connection, xcb_window_t Root) {
+    const xcb_atom_t check = internAtom(Connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE) return false;
+    const std::vector<std::uint32_t> named = property(Connection, Root, check, XCB_ATOM_WINDOW);
+    if (named.size() != 1) return false;
+    return property(Connection, named[0], check, XCB_ATOM_WINDOW) == named;
 }
 
 // The frame an X11 window manager puts round a top-level window of the
@@ -84,8 +100,9 @@ std::vector<std::uint32_t> property(xcb_connection_t* Connection, xcb_window_t W
 // _NET_REQUEST_FRAME_EXTENTS for a plain window made for the question and
 // never mapped: asking for the form's own would make its native window
 // early, and Qt then no longer places that window by its frame's corner.
-// None elsewhere (no window manager, one that does not answer, Wayland). A
-// window manager answers at once: it is given a quarter of a second.
+// None elsewhere (no window manager, one that does not answer, Wayland),
+// and not asked when no window manager runs. A window manager answers at
+// once: a running one that does not is given a quarter of a second.
 QMargins announcedFrame() {
     // Qt's offscreen platform answers as X11 too, without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -95,7 +112,8 @@ QMargins announcedFrame() {
     const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const std::vector<std::uint32_t> supported =
         property(connection, screen->root, internAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end())
+    if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end() ||
+        !windowManagerRuns(connection, screen->root))
         return {};
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 100, 0,
