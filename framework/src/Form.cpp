@@ -93,7 +93,13 @@ void TForm::SetCaption(std::string ACaption) {
     caption_ = std::move(ACaption);
 }
 
-void TForm::Show() {
+void TForm::Show() { show(true); }
+
+void TForm::ShowWithoutActivating() { show(false); }
+
+bool TForm::Active() const { return Visible() && peer_->Active(); }
+
+void TForm::show(bool Activate) {
     if (!peer_) {
         if (host_ == nullptr)
             throw TPlatformError("the form '" + Name() + "' (" + std::string(ClassName()) +
@@ -114,7 +120,7 @@ void TForm::Show() {
             canvas_ = std::move(canvas);
             peer_ = std::move(peer);
             applyTabOrder();
-            peer_->Show();
+            peer_->Show(Activate);
         } catch (...) {
             // No half-shown form: the views made so far go with the window.
             for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->DestroyPeer();
@@ -124,7 +130,7 @@ void TForm::Show() {
             throw;
         }
     } else {
-        peer_->Show();
+        peer_->Show(Activate);
     }
     visible_ = true;
 }

@@ -75,8 +75,12 @@ class TFormPeer {
 public:
     virtual ~TFormPeer() = default;
     virtual void SetCaption(std::string_view Caption) = 0;
-    virtual void Show() = 0;
+    // Shows the window; unless Activate, the keyboard focus stays with the
+    // window that has it, another program's too.
+    virtual void Show(bool Activate) = 0;
     virtual void Hide() = 0;
+    // Whether the window is the active one, where the person's keys go.
+    virtual bool Active() const = 0;
     // Device pixels per logical unit where the window stands now.
     virtual float Scale() const = 0;
     // The surface of the form's scene: the window's back buffer.

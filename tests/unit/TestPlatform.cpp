@@ -36,9 +36,10 @@ void TTestFormPeer::SetCaption(std::string_view ACaption) {
     Caption = ACaption;
 }
 
-void TTestFormPeer::Show() {
+void TTestFormPeer::Show(bool Activate) {
     platform_.Request("Show");
     Visible = true;
+    Active_ = Active_ || Activate;
 }
 
 void TTestFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {

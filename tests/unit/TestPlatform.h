@@ -57,8 +57,9 @@ class TTestFormPeer : public TFormPeer {
 public:
     TTestFormPeer(TTestPlatform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {}
     void SetCaption(std::string_view ACaption) override;
-    void Show() override;
-    void Hide() override { Visible = false; }
+    void Show(bool Activate) override;
+    void Hide() override { Visible = Active_ = false; }
+    bool Active() const override { return Active_; }
     float Scale() const override { return ScaleValue; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
@@ -68,6 +69,7 @@ public:
 
     std::string Caption;  // the window's title
     bool Visible = false;
+    bool Active_ = false;  // where the keys go
     float ScaleValue = 1.0f;
     TSize Frame;                               // what the frame adds to the client area
     std::optional<std::pair<int, int>> Place;  // where MoveTo put the window

@@ -257,7 +257,7 @@ void TQtFormPeer::SetCaption(std::string_view ACaption) {
                                 .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
-void TQtFormPeer::Show() {
+void TQtFormPeer::Show(bool Activate) {
     widget_->resize(form_.ClientWidth, form_.ClientHeight);
     widget_->FitBackBuffer();
     if (form_.Position != TFormPosition::Designed) {
@@ -266,8 +266,13 @@ void TQtFormPeer::Show() {
         if (screen != nullptr) frame.moveCenter(screen->availableGeometry().center());
         widget_->move(frame.topLeft());
     }
+    // Tells the window manager too: on X11 the window is mapped with a user
+    // time of 0, which asks it not to give the window the focus.
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating, !Activate);
     widget_->show();
 }
+
+bool TQtFormPeer::Active() const { return widget_->isActiveWindow(); }
 
 TSize TQtFormPeer::WindowSize() const {
     QSize size = widget_->frameGeometry().size();

@@ -170,10 +170,12 @@ void TWin32FormPeer::SetCaption(std::string_view Caption) {
                              lastErrorText() + ")");
 }
 
-void TWin32FormPeer::Show() {
-    ShowWindow(window_, SW_SHOW);
+void TWin32FormPeer::Show(bool Activate) {
+    ShowWindow(window_, Activate ? SW_SHOW : SW_SHOWNA);
     UpdateWindow(window_);
 }
+
+bool TWin32FormPeer::Active() const { return GetForegroundWindow() == window_; }
 
 void TWin32FormPeer::Hide() { ShowWindow(window_, SW_HIDE); }
 

@@ -50,8 +50,9 @@ public:
     ~TWin32FormPeer() override;
 
     void SetCaption(std::string_view Caption) override;
-    void Show() override;
+    void Show(bool Activate) override;
     void Hide() override;
+    bool Active() const override;
     float Scale() const override;
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     // Orders the views' windows so that Tab (the dialog manager's walk over
