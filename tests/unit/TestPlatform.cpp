@@ -36,9 +36,10 @@ void TTestFormPeer::SetCaption(std::string_view ACaption) {
     Caption = ACaption;
 }
 
-void TTestFormPeer::Show() {
+void TTestFormPeer::Show(bool Activate) {
     platform_.Request("Show");
     Visible = true;
+    Active_ = Active_ || Activate;
 }
 
 void TTestFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
@@ -56,7 +57,9 @@ void TTestFormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous,
 }
 
 TTestControlPeer::~TTestControlPeer() {
-    if (Visible && static_cast<TTestFormPeer&>(Window).Visible) ++platform_.ViewsFreedInSight;
+    auto& window = static_cast<TTestFormPeer&>(Window);
+    if (Visible && window.Visible) ++platform_.ViewsFreedInSight;
+    if (window.Focus == this) window.Focus = nullptr;
 }
 
 void TTestControlPeer::SetBounds(const TRect& ABounds) {
@@ -67,6 +70,11 @@ void TTestControlPeer::SetBounds(const TRect& ABounds) {
 void TTestControlPeer::SetVisible(bool AVisible) {
     platform_.Request("SetVisible");
     Visible = AVisible;
+}
+
+void TTestControlPeer::SetFocus() {
+    platform_.Request("SetFocus");
+    static_cast<TTestFormPeer&>(Window).Focus = this;
 }
 
 void TTestControlPeer::SetText(std::string_view AText) {

@@ -31,6 +31,9 @@ public:
     // Sets that property; signals it sends meanwhile come with settingText_ set.
     void SetText(std::string_view Text) override;
     void SetFocus() override;
+    // The widget its window gives the focus to, active or not.
+    bool HasFocus() const override;
+    void ClearFocus() override;
 
     // The widget, or null when its window took it first.
     QWidget* Widget() const { return widget_.data(); }

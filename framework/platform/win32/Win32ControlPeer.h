@@ -33,6 +33,8 @@ public:
     // break lines; notifications it sends meanwhile come with settingText_ set.
     void SetText(std::string_view Text) override;
     void SetFocus() override;
+    bool HasFocus() const override;
+    void ClearFocus() override;
 
     HWND Handle() const { return window_; }
     TControl& Control() const { return control_; }

@@ -166,10 +166,12 @@ void TWin32FormPeer::SetCaption(std::string_view Caption) {
                              lastErrorText() + ")");
 }
 
-void TWin32FormPeer::Show() {
-    ShowWindow(window_, SW_SHOW);
+void TWin32FormPeer::Show(bool Activate) {
+    ShowWindow(window_, Activate ? SW_SHOW : SW_SHOWNA);
     UpdateWindow(window_);
 }
+
+bool TWin32FormPeer::Active() const { return GetForegroundWindow() == window_; }
 
 void TWin32FormPeer::Hide() { ShowWindow(window_, SW_HIDE); }
 
@@ -327,11 +329,14 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
         case WM_ACTIVATE:
             if (LOWORD(WParam) == WA_INACTIVE) {
                 const HWND focus = GetFocus();
-                if (focus != nullptr && IsChild(window, focus)) lastFocus_ = focus;
+                if (focus == window)
+                    lastFocus_ = nullptr;
+                else if (focus != nullptr && IsChild(window, focus))
+                    lastFocus_ = focus;
             }
             break;
         case WM_SETFOCUS:
-            focusControl();
+            if (!keepFocus_) focusControl();
             return 0;
         case WM_NCDESTROY:
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -504,8 +509,24 @@ bool TWin32FormPeer::HandleFocusKey(const MSG& Message) {
 
 void TWin32FormPeer::focusControl() {
     HWND target = lastFocus_;
-    if (target == nullptr || !IsChild(window_, target)) target = GetNextDlgTabItem(window_, nullptr, FALSE);
+    // A view hidden, disabled or gone since it had the focus takes no keys.
+    if (target == nullptr || ownView(target) == nullptr || !IsWindowVisible(target) || !IsWindowEnabled(target))
+        target = GetNextDlgTabItem(window_, nullptr, FALSE);
     if (target != nullptr) SetFocus(target);
+}
+
+HWND TWin32FormPeer::FocusedView() const {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && GetAncestor(focus, GA_ROOT) == window_) return focus == window_ ? nullptr : focus;
+    return lastFocus_;
+}
+
+void TWin32FormPeer::TakeFocusFrom(HWND View) {
+    if (lastFocus_ == View) lastFocus_ = nullptr;
+    if (GetFocus() != View) return;
+    keepFocus_ = true;
+    SetFocus(window_);
+    keepFocus_ = false;
 }
 
 }  // namespace framework::win32

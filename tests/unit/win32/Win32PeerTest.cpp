@@ -461,6 +461,40 @@ TEST(Win32Memo, ANotificationWithNoChangeFiresNoOnChange) {
     SetWindowTextW(shown.Edit(), L"two");
     EXPECT_EQ(changes, 2) << "set as a whole";
     EXPECT_EQ(shown.Memo->Text(), "two");
+    // The text the control holds already is no change.
+    SetWindowTextW(shown.Edit(), L"two");
+    EXPECT_EQ(changes, 2) << "set to the text it holds";
+    SetWindowTextW(shown.Edit(), L"2\n3");
+    EXPECT_EQ(changes, 3);
+    SetWindowTextW(shown.Edit(), L"2\n3");
+    EXPECT_EQ(changes, 3) << "set to the text it holds, its line break as the memo stores it";
+}
+
+// A window activated again gives the focus back to the view that had it
+// only when that view can still take it: not to one hidden meanwhile by
+// other means than the core's, which moves the focus on first.
+TEST(Win32Form, GivesTheFocusBackOnlyToAViewThatCanTakeIt) {
+    TShownForm shown;
+    auto* other = new TMemo(&shown.Form);  // owned by the form
+    other->Position = {10, 10};
+    other->Size = {60, 30, false};
+    other->SetParent(&shown.Form);
+    const HWND otherEdit = static_cast<win32::TWin32ControlPeer*>(other->Peer())->Handle();
+    const HWND elsewhere = CreateWindowExW(0, L"STATIC", L"elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                           100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(elsewhere, nullptr);
+    SetActiveWindow(shown.Window());
+    SetFocus(shown.Edit());
+    pumpMessages();
+    ASSERT_EQ(GetFocus(), shown.Edit());
+    SetActiveWindow(elsewhere);
+    pumpMessages();
+    ASSERT_EQ(GetActiveWindow(), elsewhere);
+    ShowWindow(shown.Edit(), SW_HIDE);
+    SetActiveWindow(shown.Window());
+    pumpMessages();
+    EXPECT_EQ(GetFocus(), otherEdit);
+    DestroyWindow(elsewhere);
 }
 
 LRESULT CALLBACK countNotifications(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,

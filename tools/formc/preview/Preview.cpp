@@ -145,9 +145,14 @@ public:
 
 private:
     // Shows the newly loaded form; a window the platform refuses is a fault.
+    // It takes the keyboard focus only when the window it replaces had it: a
+    // save from an editor leaves the keys going to the editor.
     bool show(TForm& form, framework::TDescriptionFaults& faults) {
         try {
-            form.Show();
+            if (form_ && !form_->Active())
+                form.ShowWithoutActivating();
+            else
+                form.Show();
             return true;
         } catch (const std::exception& e) {
             faults.Faults.emplace_back(path_, 1, 1, std::string("cannot show the form: ") + e.what());
