@@ -10,7 +10,9 @@ tests): an older version's installer (the same files, registered as 0.9.0.0), th
 this one twice, run silently (/S) without administrator rights; each time the files
 land in the user's programs folder, with a Start-menu shortcut and the uninstaller
 registered under the user's Uninstall key, one entry (display name, version,
-publisher, icon, the size of Zanterel's files); the installed Zanterel.exe passes the
+publisher, icon, the size of Zanterel's files), and the uninstaller's version resource
+names Zanterel and its publisher (what a later installer checks before running it); the
+installed Zanterel.exe passes the
 end-to-end window check; the uninstaller named in the registry runs silently. Then, with
 /D= naming the folder of another program that holds its own Uninstall.exe and
 LICENSE.txt: Zanterel goes into a folder of its own inside it, and the other
@@ -208,6 +210,21 @@ def programs_folder(wine):
     return os.path.join(user_folder(wine), "AppData", "Local", "Programs", NAME)
 
 
+def version_string(data, key):
+    """The value of key ("ProductName", "CompanyName") in the version resource of the
+    program data, or None: the UTF-16 key, its terminator and padding, then the value."""
+    at = data.find((key + "\0").encode("utf-16-le"))
+    if at < 0:
+        return None
+    at += 2 * (len(key) + 1)
+    while data[at:at + 2] == b"\0\0":
+        at += 2
+    end = at
+    while data[end:end + 2] not in (b"\0\0", b""):
+        end += 2
+    return data[at:end].decode("utf-16-le")
+
+
 def check_installed(wine, version, folder=None, others=()):
     """The files in folder (by default the user's programs folder; besides them only the
     names in others), the shortcut and the one uninstall registration; returns the
@@ -251,6 +268,12 @@ def check_installed(wine, version, folder=None, others=()):
     if not isinstance(estimated, int) or abs(estimated - size / 1024) > 4:
         raise Failure(f"EstimatedSize: expected about {size / 1024:.0f} KiB (Zanterel's files), got {estimated!r}")
     print(f"ok: EstimatedSize {estimated} KiB for {size} bytes")
+    # A later installer runs the registered copy's uninstaller only when its version
+    # resource names Zanterel and its publisher: the uninstaller carries the installer's.
+    with open(os.path.join(folder, "Uninstall.exe"), "rb") as f:
+        data = f.read()
+    for key, wanted in (("ProductName", NAME), ("CompanyName", PUBLISHER)):
+        expect(f"the uninstaller's version resource {key}", version_string(data, key), wanted)
     return os.path.join(folder, NAME + ".exe")
 
 

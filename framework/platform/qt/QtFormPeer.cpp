@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -144,6 +145,26 @@ QMargins announcedFrame() {
     return frame;
 }
 
+// Whether the X server sends the keys typed now to Window or a window inside
+// it; none when the focus is on no window (PointerRoot, None) or the server
+// cannot say (a window on the way gone while we looked).
+std::optional<bool> holdsKeyboard(xcb_connection_t* Connection, xcb_window_t Window) {
+    const TXcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr), &std::free);
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return std::nullopt;
+    for (xcb_window_t at = focus->focus; at != XCB_NONE;) {
+        if (at == Window) return true;
+        xcb_generic_error_t* error = nullptr;
+        const TXcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(Connection, xcb_query_tree(Connection, at), &error), &std::free);
+        std::free(error);
+        if (!tree) return std::nullopt;
+        if (at == tree->root) break;
+        at = tree->parent;
+    }
+    return false;
+}
+
 }  // namespace
 
 TQtFormWidget::TQtFormWidget(TQtPlatform& APlatform, TForm& AForm)
@@ -272,7 +293,17 @@ void TQtFormPeer::Show(bool Activate) {
     widget_->show();
 }
 
-bool TQtFormPeer::Active() const { return widget_->isActiveWindow(); }
+bool TQtFormPeer::Active() const {
+    // Qt takes its window for the active one for a while after it lost the
+    // keyboard (it waits to see whether another window of its own gets it):
+    // a save just after the person went to their editor would take the keys
+    // back. On X11 the server says where keys go now.
+    if (!widget_->isVisible() || widget_->windowHandle() == nullptr) return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return widget_->isActiveWindow();
+    return holdsKeyboard(connection, static_cast<xcb_window_t>(widget_->winId())).value_or(widget_->isActiveWindow());
+}
 
 TSize TQtFormPeer::WindowSize() const {
     QSize size = widget_->frameGeometry().size();
