@@ -43,8 +43,7 @@ WHAT = {
 # A section's heading, by the package the files come from.
 PACKAGE_TITLES = {
     r"g(cc|\+\+)-mingw-w64-.*": "GCC's run-time libraries, as built by Debian for MinGW-w64",
-    r"mingw-w64-.*-dev": "The mingw-w64 run-time: start-up code, C library support, winpthreads "
-                         "and import libraries",
+    r"mingw-w64-.*-dev": "The mingw-w64 run-time: start-up code, C library support and import libraries",
 }
 
 HEADER = """\
@@ -80,7 +79,10 @@ def used_files(map_path):
         if m:
             used.add(os.path.normpath(m.group(1)))
     for m in re.finditer(r"^LOAD (\S+\.o(bj)?)$", rest, re.M):
-        used.add(os.path.normpath(m.group(1)))
+        # The objects link-time optimisation compiles (a temporary ccXXXXXX.ltrans0.ltrans.o)
+        # are made from the intermediate code of files the map lists themselves.
+        if not re.search(r"\.ltrans\d+\.ltrans\.o$", m.group(1)):
+            used.add(os.path.normpath(m.group(1)))
     return used
 
 

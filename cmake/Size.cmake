@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: MIT
+# What keeps the shipped executable, the 32-bit Windows build's Zanterel.exe, small:
+# tests/pe holds the size it must stay under, BENCHMARKS.md where its bytes go.
+#
+# Link-time optimisation in the release builds: the compiler sees the whole program at
+# the link, keeps only what main reaches and inlines across files. In one partition:
+# split into several, GCC 12 for MinGW-w64 stops with an internal error
+# (binds_to_current_def_p). The test programs of the build are made the same way, so
+# they test the code that ships.
+#
+# Not used, for what they would not save: section garbage collection (--gc-sections),
+# because the PE linker keeps every object's unwind tables (.eh_frame) whole and they
+# point at all of its functions, so nothing can be collected; -Oz over -Os, and unwind
+# tables only where an exception passes, each under 1 KB.
+#
+# The other savings are made elsewhere: the toolchain's thread flavour
+# (cmake/mingw-w64-i686.cmake), the terminate handler (framework/platform/win32) and
+# the icon's images (tools/mkicon).
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  add_link_options($<$<CONFIG:MinSizeRel,Release>:-flto-partition=one>)
+endif()
