@@ -25,7 +25,7 @@ python=/usr/bin/python3  # Debian's, which has python3-xlib
 wine=/usr/lib/wine/wine64
 
 ensure_packages "${LINUX_PACKAGES[@]}" libbenchmark-dev libx11-dev python3-xlib xvfb valgrind \
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine wine64
 
 linux=build/bench
@@ -126,6 +126,10 @@ timeout 900 "$python" bench/startup/startup.py --runs "$wine_runs" --timeout 60 
     rm -f "$stripped"
     unset size
   done
+  echo
+  echo "The shipped one, i686, by section and by what put the bytes there (its link map):"
+  echo
+  "$python" tests/pe/exe_size.py "$win32/Zanterel.exe" --map "$win32/Zanterel.map" --own "$win32" | tail -n +3
 } | tee -a "$results"
 echo
 echo "Written to $results"

@@ -176,7 +176,7 @@ LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick 
                      python3-pyatspi dbus clang-format clang-tidy)
 # The Windows cross builds, their installer (nsis), the .zip's fixed order and times
 # (strip-nondeterminism) and Wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
                   binutils-mingw-w64-x86-64 googletest python3-pefile nsis strip-nondeterminism)
 # 32-bit Wine's Direct2D draws through OpenGL: Mesa's i386 libraries, which
 # wine32 only recommends.
