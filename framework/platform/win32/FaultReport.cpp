@@ -4,12 +4,12 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <cxxabi.h>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 #include <exception>
 #include <initializer_list>
 #include <string>
