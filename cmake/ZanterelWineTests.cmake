@@ -32,6 +32,16 @@ endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${ZANTEREL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# In a build with link-time optimisation (cmake/Size.cmake), GoogleTest is compiled for
+# it too: the PE linker refuses a link where an inline function comes both as
+# intermediate code and as machine code ("multiple definition"). Its own CMake project
+# predates CMake's switch for it, hence the compiler's options themselves.
+if(ZANTEREL_LINK_TIME_OPTIMISATION)
+  foreach(library gtest gtest_main)
+    target_compile_options(${library} PRIVATE
+      "$<$<CONFIG:MinSizeRel,Release>:${CMAKE_CXX_COMPILE_OPTIONS_IPO}>")
+  endforeach()
+endif()
 
 # The GoogleTest tests of an executable target, run under Wine as one CTest
 # test, after the test that makes the prefix, and skipped (77) where this

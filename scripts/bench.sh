@@ -126,6 +126,10 @@ timeout 900 "$python" bench/startup/startup.py --runs "$wine_runs" --timeout 60 
     rm -f "$stripped"
     unset size
   done
+  echo
+  echo "The shipped one, i686, by section and by what put the bytes there (its link map):"
+  echo
+  "$python" tests/pe/exe_size.py "$win32/Zanterel.exe" --map "$win32/Zanterel.map" --own "$win32" | tail -n +3
 } | tee -a "$results"
 echo
 echo "Written to $results"

@@ -80,7 +80,10 @@ def used_files(map_path):
         if m:
             used.add(os.path.normpath(m.group(1)))
     for m in re.finditer(r"^LOAD (\S+\.o(bj)?)$", rest, re.M):
-        used.add(os.path.normpath(m.group(1)))
+        # The objects link-time optimisation compiles (a temporary ccXXXXXX.ltrans0.ltrans.o)
+        # are made from the intermediate code of files the map lists themselves.
+        if not re.search(r"\.ltrans\d+\.ltrans\.o$", m.group(1)):
+            used.add(os.path.normpath(m.group(1)))
     return used
 
 

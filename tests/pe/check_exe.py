@@ -322,7 +322,10 @@ def checkIcon(pe, report):
             continue
         stored.append(image)
         report.expect(f"MAINICON image {i} as stored vs. as listed (size, bits)", image[:2], listed[-1])
-        report.expect(f"MAINICON image {i} ({image[0]} px) stored as PNG", image[2], image[0] == 256)
+        # Windows reads a 32-bit image stored as PNG at any size since Vista, about ten times
+        # smaller than as a DIB; a palette image has no PNG form there.
+        report.expect(f"MAINICON image {i} ({image[0]} px, {listed[-1][1]} bits) stored as PNG", image[2],
+                      listed[-1][1] == 32)
     report.expect("MAINICON images (size, bits per pixel)", sorted(listed), ICON_IMAGES)
 
 

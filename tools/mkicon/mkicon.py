@@ -4,7 +4,9 @@
 
 From resources/icon/drawing.json it writes, relative to the output folder:
   Zanterel.ico               64, 48, 32, 24, 16 px at 8 bits per pixel (palette + AND mask),
-                             256 px as PNG and 64, 48, 32, 24, 16 px at 32 bits per pixel
+                             256, 64, 48, 32, 24, 16 px at 32 bits per pixel, stored as PNG
+                             (Windows reads PNG icon images of any size since Vista; a
+                             palette image has no PNG form there and stays a DIB)
   icon/Zanterel-<n>.png      the 32-bit renderings for the Linux hicolor theme
   icon/Zanterel.svg          the same drawing, scalable
 
@@ -183,12 +185,6 @@ def dibHeader(size, bits, imageBytes):
     return struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, bits, 0, imageBytes, 0, 0, 0, 0)
 
 
-def dib32(rows):
-    colour = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
-    mask = andMask(rows, lambda px: px[3] > 0)
-    return dibHeader(len(rows), 32, len(colour) + len(mask)) + colour + mask
-
-
 def medianCut(histogram, count):
     """Up to `count` colours standing for `histogram` ({rgb: pixels}), split where most pixels differ."""
     boxes = [sorted(histogram.items())]
@@ -241,13 +237,8 @@ def dib8(rows):
     return dibHeader(len(rows), 8, len(colour) + len(mask)) + table + colour + mask
 
 
-def icoBytes(renderings, png256):
-    images = []
-    for size, bits in ICO_IMAGES:
-        if size == 256:
-            images.append((size, bits, png256))
-        else:
-            images.append((size, bits, (dib8 if bits == 8 else dib32)(renderings[size])))
+def icoBytes(renderings, pngs):
+    images = [(size, bits, pngs[size] if bits == 32 else dib8(renderings[size])) for size, bits in ICO_IMAGES]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, bits, data in images:
@@ -284,7 +275,7 @@ def generate(drawing):
     """Every output file: {relative path: bytes}."""
     renderings = {size: render(drawing, size) for size in PNG_SIZES}
     pngs = {size: pngBytes(renderings[size]) for size in PNG_SIZES}
-    files = {"Zanterel.ico": icoBytes(renderings, pngs[256]),
+    files = {"Zanterel.ico": icoBytes(renderings, pngs),
              "icon/Zanterel.svg": svgText(drawing).encode("utf-8")}
     for size in PNG_SIZES:
         files[f"icon/Zanterel-{size}.png"] = pngs[size]

@@ -9,10 +9,13 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <cxxabi.h>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -215,11 +218,47 @@ void reportFaultsInImage() noexcept {
 // so nothing of the report runs: no heap, no thread, no box, no handler; one
 // line on stderr, then the process ends with the code Windows programs end
 // with there. The library's own version would trap, and the fault would be
-// reported as an illegal instruction by all of the machinery above.
+// reported as an illegal instruction by all of the machinery above. Kept
+// through link-time optimisation, which cannot see the calls: the compiler
+// adds them after it has decided what is used.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the name the link gives the function
-extern "C" [[noreturn]] __attribute__((no_stack_protector)) void __wrap___stack_chk_fail() {
+extern "C" [[noreturn]] __attribute__((no_stack_protector, used)) void __wrap___stack_chk_fail() {
     using namespace framework::win32;
     writeLine({linePrefix, "stack buffer overrun detected; the program cannot go on and ends"});
     TerminateProcess(GetCurrentProcess(), STATUS_STACK_BUFFER_OVERRUN);
     __builtin_trap();  // TerminateProcess does not return for the process itself
+}
+
+// What std::terminate runs while no handler of the program's is installed
+// (before Application->Initialize and after Run; in between, the application's
+// own reports an uncaught exception): the C++ run time's default handler, with
+// the same lines on stderr and the same abort, except that the exception's type
+// is named as the compiler encodes it. The run time's own (the link renames it
+// to this one) decodes the name, which brings the whole C++ name decoder, 46 KB,
+// into the executable for a line nobody sees in a program without a console.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the link gives the function
+extern "C" [[noreturn]] __attribute__((used)) void __wrap__ZN9__gnu_cxx27__verbose_terminate_handlerEv() {
+    static bool terminating = false;
+    if (terminating) {
+        std::fputs("terminate called recursively\n", stderr);
+        std::abort();
+    }
+    terminating = true;
+    if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+        const char* name = type->name();
+        std::fputs("terminate called after throwing an instance of '", stderr);
+        std::fputs(name[0] == '*' ? name + 1 : name, stderr);
+        std::fputs("'\n", stderr);
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            std::fputs("  what():  ", stderr);
+            std::fputs(error.what(), stderr);
+            std::fputs("\n", stderr);
+        } catch (...) {
+        }
+    } else {
+        std::fputs("terminate called without an active exception\n", stderr);
+    }
+    std::abort();
 }
