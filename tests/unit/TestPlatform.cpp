@@ -69,14 +69,23 @@ void TTestControlPeer::SetVisible(bool AVisible) {
     Visible = AVisible;
 }
 
-void TTestControlPeer::SetText(std::string_view AText) {
-    platform_.Request("SetText");
-    text_ = AText;
+void TTestControlPeer::SetState(const TViewState& Kind, const TViewValue& Value) {
+    platform_.Request("Set" + std::string(Kind.Name));
+    states_[&Kind] = Value;
+}
+
+TViewValue TTestControlPeer::State(const TViewState& Kind) const {
+    const auto held = states_.find(&Kind);
+    return held != states_.end() ? held->second : TViewValue();
 }
 
 void TTestControlPeer::Type(std::string_view AText) {
-    text_ += AText;
-    ReportViewEvent(platform_, control_, TViewEvent::TextChanged);
+    Change(TextState, Text() + std::string(AText), TViewEvent::TextChanged);
+}
+
+void TTestControlPeer::Change(const TViewState& Kind, TViewValue Value, TViewEvent Event) {
+    states_[&Kind] = std::move(Value);
+    ReportViewEvent(platform_, control_, Event);
 }
 
 void TTestPlatform::ShowError(std::string_view Message) noexcept {

@@ -25,11 +25,11 @@ public:
     void SetBounds(const TRect& Bounds) override;
     void SetVisible(bool Visible) override;
     TRect ShownBounds() const override;
-    // The widget's "text" property, which Qt's labels, buttons and line edits
-    // have; a widget without one holds no text.
-    std::string Text() const override;
-    // Sets that property; signals it sends meanwhile come with settingText_ set.
-    void SetText(std::string_view Text) override;
+    // TextState is the widget's "text" property, which Qt's labels, buttons
+    // and line edits have; a widget without one holds no text. Signals the
+    // widget sends while it is set come with settingText_ set.
+    void SetState(const TViewState& Kind, const TViewValue& Value) override;
+    TViewValue State(const TViewState& Kind) const override;
     void SetFocus() override;
 
     // The widget, or null when its window took it first.

@@ -7,6 +7,7 @@
 
 #include "Dpi.h"
 #include "FaultInjection.h"
+#include "ViewState.h"
 #include "WideText.h"
 #include "Win32FormPeer.h"
 #include "Win32Platform.h"
@@ -102,13 +103,16 @@ std::wstring TWin32ControlPeer::wideText() const {
     return text;
 }
 
-std::string TWin32ControlPeer::Text() const {
+TViewValue TWin32ControlPeer::State(const TViewState& Kind) const {
+    if (&Kind != &TextState) return {};
     const std::string text = fromControlText(wideText());
     return marksAccelerators() ? AmpersandsHalved(text) : text;
 }
 
-void TWin32ControlPeer::SetText(std::string_view Text) {
-    const std::wstring shown = toControlText(marksAccelerators() ? AmpersandsDoubled(Text) : std::string(Text));
+void TWin32ControlPeer::SetState(const TViewState& Kind, const TViewValue& Value) {
+    if (&Kind != &TextState) return;
+    const std::string& text = std::get<std::string>(Value);
+    const std::wstring shown = toControlText(marksAccelerators() ? AmpersandsDoubled(text) : text);
     settingText_ = true;
     const BOOL taken = RequestRefused("SetWindowText") ? FALSE : SetWindowTextW(window_, shown.c_str());
     settingText_ = false;

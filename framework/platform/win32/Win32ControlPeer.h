@@ -27,11 +27,11 @@ public:
     void SetBounds(const TRect& Bounds) override;
     void SetVisible(bool Visible) override;
     TRect ShownBounds() const override;
-    // The window's text, each "\r\n" a "\n".
-    std::string Text() const override;
-    // Sets the window's text, each "\n" a "\r\n", as multi-line controls
-    // break lines; notifications it sends meanwhile come with settingText_ set.
-    void SetText(std::string_view Text) override;
+    // TextState is the window's text, each "\n" a "\r\n" there, as
+    // multi-line controls break lines; notifications the window sends while
+    // it is set come with settingText_ set.
+    void SetState(const TViewState& Kind, const TViewValue& Value) override;
+    TViewValue State(const TViewState& Kind) const override;
     void SetFocus() override;
 
     HWND Handle() const { return window_; }
