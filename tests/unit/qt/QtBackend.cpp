@@ -123,9 +123,8 @@ struct TQtKey {
     const char* Text;
 };
 const TQtKey qtKeys[] = {
-    {Qt::Key_Tab, "\t"},  {Qt::Key_Space, " "}, {Qt::Key_Return, "\r"}, {Qt::Key_Escape, "\x1b"},
-    {Qt::Key_Left, ""},   {Qt::Key_Right, ""}, {Qt::Key_Up, ""},      {Qt::Key_Down, ""},
-    {Qt::Key_Home, ""},   {Qt::Key_End, ""},
+    {Qt::Key_Tab, "\t"}, {Qt::Key_Space, " "}, {Qt::Key_Return, "\r"}, {Qt::Key_Escape, "\x1b"}, {Qt::Key_Left, ""},
+    {Qt::Key_Right, ""}, {Qt::Key_Up, ""},     {Qt::Key_Down, ""},     {Qt::Key_Home, ""},       {Qt::Key_End, ""},
 };
 static_assert(std::size(qtKeys) == static_cast<std::size_t>(TAction::TKey::End) + 1, "a row for each key");
 
