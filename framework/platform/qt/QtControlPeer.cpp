@@ -56,6 +56,10 @@ TQtControlPeer::TQtControlPeer(TQtPlatform& APlatform, TControl& AControl, QWidg
     widget_->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
     try {
         if (focusable) widget_->installEventFilter(new TFocusKeys(platform_, control_, widget_.data()));
+        // A button of any kind (push, check, radio) reports the person's
+        // clicks: clicked, which the core's own setChecked does not send.
+        if (auto* button = qobject_cast<QAbstractButton*>(widget_.data()))
+            QObject::connect(button, &QAbstractButton::clicked, button, [this] { report(TViewEvent::Clicked); });
     } catch (...) {
         delete widget_.data();
         throw;

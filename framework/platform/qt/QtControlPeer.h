@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // TQtControlPeer: the base of every control's view on Qt, a widget inside its
 // form's window placed in device pixels, showing its text when Qt gives it
-// one, taking the focus as the core's model says, and moving it on the keys
-// the core decides. The widget takes its window's font, which Qt scales for
+// one, reporting a button's clicks, taking the focus as the core's model
+// says, and moving it on the keys the core decides. The widget takes its window's font, which Qt scales for
 // the screen.
 #pragma once
 

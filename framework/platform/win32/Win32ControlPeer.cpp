@@ -144,7 +144,14 @@ void TWin32ControlPeer::useFontFor(UINT Dpi) {
     fontDpi_ = Dpi;
 }
 
-bool TWin32ControlPeer::handleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool TWin32ControlPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM, LRESULT& Result) {
+    // A button of any kind (push, check box, radio) reports the person's
+    // clicks: BN_CLICKED, which the core's own BM_SETCHECK does not send.
+    if (Message != ReflectedCommand) return false;
+    if (HIWORD(WParam) == BN_CLICKED) report(TViewEvent::Clicked);
+    Result = 0;
+    return true;
+}
 
 LRESULT CALLBACK TWin32ControlPeer::subclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
                                                  DWORD_PTR Data) {

@@ -53,7 +53,9 @@ protected:
     // Tells the core what the person did; nothing while settingText_.
     void report(TViewEvent Event);
     // A message for the window: true, with Result set, when it was handled
-    // here; false to let the window's own procedure have it.
+    // here; false to let the window's own procedure have it. The base
+    // reports a button's clicks (a reflected BN_CLICKED) and passes on the
+    // rest.
     virtual bool handleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
     // After SetBounds gave the window a new font: a view whose layout follows
     // the font updates it here (the constructor's font comes before the view).
