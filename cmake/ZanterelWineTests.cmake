@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # How the tests of a Windows cross build run on this Linux machine: GoogleTest
 # is built from Debian's source package with the cross compiler, and every
-# test executable runs under Wine through tests/e2e/windows/wine.py, in one
-# Wine prefix per build folder, made on first use and reused.
+# test executable runs under Wine through tests/e2e/windows/wine.py (formc's
+# Wine runner, tools/formc/formc_wine.py, with a private X server and CTest's
+# skip status), in one Wine prefix per build folder, made on first use and
+# reused.
 #
 # Each unit-test executable runs as one test, in one Wine process: starting
 # Wine, its X server and its desktop, and waiting for the Wine server to end,

@@ -24,7 +24,7 @@ results=build/bench-results.md
 python=/usr/bin/python3  # Debian's, which has python3-xlib
 wine=/usr/lib/wine/wine64
 
-ensure_packages "${LINUX_PACKAGES[@]}" libbenchmark-dev libx11-dev python3-xlib xvfb valgrind \
+ensure_packages "${LINUX_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" python3-xlib \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine wine64
 

@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the scripts: installs the Debian packages a step needs, when
 # they are missing. Uses sudo when not run as root.
-#   ensure_packages PKG...      (i386 packages as NAME:i386)
+#   ensure_packages PKG...      (i386 packages as NAME:i386, one from a release
+#                               as NAME/RELEASE: that one is always installed)
+#   ensure_packages_with_qemu PKG...   the same, and qemu-user 10 or later,
+#                               from backports, in the same apt run
 #
 # Before it changes how apt is set up (the i386 architecture for 32-bit Wine,
 # the release's backports source for qemu-user), it says what it adds, on
@@ -46,7 +49,10 @@ stop_if_dry_run() {
 ensure_packages() {
   local missing=() pkg
   for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    case $pkg in
+      */*) missing+=("$pkg") ;;  # the caller checked the version it has
+      *) dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg") ;;
+    esac
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
@@ -123,8 +129,8 @@ has_backports() {
 }
 
 # Adds the release's backports suite from the same mirror, unless some source
-# serves it already. Only packages asked for with -t <codename>-backports come
-# from it.
+# serves it already. Only packages asked for from it by name
+# (NAME/<codename>-backports) come from it.
 ensure_backports() {
   local codename list mirror
   codename=$(debian_codename)
@@ -136,7 +142,7 @@ ensure_backports() {
     return 1
   fi
   echo "Adding the apt source $list, for good: $codename-backports from $mirror, for qemu-user." \
-       "apt installs nothing from it unless asked with -t $codename-backports." >&2
+       "apt installs nothing from it unless asked for by name, as qemu-user/$codename-backports." >&2
   printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
     "$mirror" "$codename" | as_root STDIN tee "$list"
   ZANTEREL_APT_UPDATED=
@@ -146,38 +152,57 @@ ensure_backports() {
 # minutes to make a prefix and its processes crashed before a window
 # appeared; under 10.x the prefix takes about 25 s and every test runs. The
 # package is statically linked and takes nothing else from backports.
-ensure_backports_qemu() {
-  local codename version
-  codename=$(debian_codename)
+has_qemu_10() {
+  local version
   version=$(dpkg-query -W -f='${Version}' qemu-user 2>/dev/null || true)
   case "${version#*:}" in  # without the epoch: 1:10.0.2+ds-... is 10.0.2
     [1-9][0-9].*) return 0 ;;
   esac
-  ensure_backports || return 1
-  if [ -z "${ZANTEREL_APT_UPDATED:-}" ]; then
-    as_root apt-get update -qq
-    ZANTEREL_APT_UPDATED=1
-  fi
-  echo "Installing: qemu-user from $codename-backports"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends -t "$codename-backports" qemu-user
-  stop_if_dry_run
+  return 1
 }
 
+# Installs the packages named and, unless it is there, qemu-user from
+# backports (adding the source first), with one apt-get update and one
+# apt-get install.
+ensure_packages_with_qemu() {
+  local qemu=()
+  if ! has_qemu_10; then
+    ensure_backports || return 1
+    qemu=("qemu-user/$(debian_codename)-backports")
+  fi
+  ensure_packages "$@" "${qemu[@]}"
+}
+
+ensure_backports_qemu() {
+  ensure_packages_with_qemu
+}
+
+# Each list names the package that ships each command the scripts and tests run
+# (tests/package/check_commands.py checks it), not only one that depends on it.
+#
 # What building and running the Linux program needs (dpkg-dev: Debian's hardening
-# flags, from dpkg-buildflags).
-LINUX_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev xvfb xauth x11-utils dpkg-dev)
+# flags, from dpkg-buildflags; python3-minimal: /usr/bin/python3, which the scripts
+# run; ccache: every build goes through it, so the next build of an unchanged
+# file is quick).
+LINUX_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev xvfb xauth x11-utils dpkg-dev
+                python3-minimal ccache)
 # What its tests need besides (devscripts: hardening-check; diffoscope-minimal: what
 # differs between two builds; openbox: a window manager; weston and qt6-wayland: a
 # Wayland compositor and Qt's client for it; at-spi2-core, python3-pyatspi and dbus:
-# the accessibility bus a screen reader reads; clang-format and clang-tidy: lint).
-LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick python3-xlib
-                     clang libclang-rt-14-dev desktop-file-utils appstream lintian fakeroot locales
-                     devscripts diffoscope-minimal openbox weston qt6-wayland at-spi2-core
-                     python3-pyatspi dbus clang-format clang-tidy)
+# the accessibility bus a screen reader reads, dbus-daemon its dbus-run-session;
+# clang-format and clang-tidy: lint; imagemagick-6.q16: convert and identify; git:
+# the source files a check copies or reads).
+LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick imagemagick-6.q16
+                     python3-xlib clang libclang-rt-14-dev desktop-file-utils appstream lintian fakeroot
+                     locales devscripts diffoscope-minimal openbox weston qt6-wayland at-spi2-core
+                     python3-pyatspi dbus dbus-daemon clang-format clang-tidy git)
 # The Windows cross builds, their installer (nsis), the .zip's fixed order and times
 # (strip-nondeterminism) and Wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
-                  binutils-mingw-w64-x86-64 googletest python3-pefile nsis strip-nondeterminism)
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
+                  gcc-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 googletest
+                  python3-pefile nsis strip-nondeterminism)
 # 32-bit Wine's Direct2D draws through OpenGL: Mesa's i386 libraries, which
-# wine32 only recommends.
-WINE_PACKAGES=(wine wine64 wine32:i386 libgl1:i386 libgl1-mesa-dri:i386)
+# wine32 only recommends. libwine ships wineserver.
+WINE_PACKAGES=(wine wine64 wine32:i386 libwine libgl1:i386 libgl1-mesa-dri:i386)
+# What scripts/bench.sh measures with besides (valgrind: the instruction counts).
+BENCH_PACKAGES=(libbenchmark-dev libx11-dev valgrind)

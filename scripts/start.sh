@@ -27,9 +27,8 @@ if [[ -n "$windows" ]]; then
   program=build/$preset/Zanterel.exe
   # Configuring also configures the tests, which build GoogleTest from Debian's
   # source package; Wine runs the 32-bit program under qemu-user's emulation.
-  ensure_packages cmake ninja-build g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest \
-    "${WINE_PACKAGES[@]}" xvfb xauth python3-xlib
-  ensure_backports_qemu
+  ensure_packages_with_qemu cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest \
+    "${WINE_PACKAGES[@]}" xvfb xauth python3-xlib python3-minimal
 else
   preset=linux
   program=build/$preset/zanterel

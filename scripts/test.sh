@@ -12,8 +12,10 @@
 # tests only; with --windows also the core's and the Win32 backend's unit
 # tests of the x86-64 build under Wine. It says what it left out.
 #
-# Installs the Debian packages it needs. Ends with "N passed, N failed" and
-# names the three slowest tests.
+# Installs the Debian packages it needs, all in one apt run before the first
+# build. Says how long each step took; the Windows builds' tests under Wine run
+# in the background beside the other steps, and their output comes when they
+# end. Ends with "N passed, N failed" and names the three slowest tests.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -37,7 +39,10 @@ if [ "$quick" = 1 ]; then
   [ "$windows" = 0 ] || needed+=("${WINDOWS_PACKAGES[@]}" wine wine64)
   ensure_packages "${needed[@]}"
 else
-  ensure_packages "${LINUX_PACKAGES[@]}" "${LINUX_TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WINE_PACKAGES[@]}" && ensure_backports_qemu
+  # Everything in one apt run, before the first compile: an install after a
+  # build may upgrade the headers it compiled against.
+  ensure_packages_with_qemu "${LINUX_PACKAGES[@]}" "${LINUX_TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" \
+    "${WINE_PACKAGES[@]}"
 fi || {
   echo "error: could not install the packages the tests need" >&2
   exit 1
@@ -79,21 +84,29 @@ run_ctest() {
   rm -f "$log"
 }
 
-# in_parallel COMMAND...: runs each command (a string: a step or a run_ctest)
-# at once, each into a log of its own; shows the logs in order as they end.
-# For work that leaves the other core mostly idle: a test run under Wine
-# waits on Wine and X much of the time, a fuzzer uses one core.
+# Commands started side by side: a step or a run_ctest each (a string), each
+# into a log of its own, shown whole when it has ended, in the order started.
+job_pids=() job_logs=()
+start_job() {  # start_job COMMAND
+  job_logs+=("$(mktemp -p "$work")")
+  (eval "$1") >"${job_logs[-1]}" 2>&1 &
+  job_pids+=($!)
+}
+wait_jobs() {  # wait_jobs FIRST: waits for the jobs from the FIRST started on
+  local i
+  for ((i = $1; i < ${#job_pids[@]}; i++)); do
+    wait "${job_pids[$i]}"
+    cat "${job_logs[$i]}"
+  done
+  job_pids=("${job_pids[@]:0:$1}") job_logs=("${job_logs[@]:0:$1}")
+}
+
+# in_parallel COMMAND...: runs each command at once; returns when all have
+# ended. For work that leaves the other core mostly idle: a fuzzer uses one.
 in_parallel() {
-  local logs=() pids=() command i
-  for command in "$@"; do
-    logs+=("$(mktemp -p "$work")")
-    (eval "$command") >"${logs[-1]}" 2>&1 &
-    pids+=($!)
-  done
-  for i in "${!pids[@]}"; do
-    wait "${pids[$i]}"
-    cat "${logs[$i]}"
-  done
+  local first=${#job_pids[@]} command
+  for command in "$@"; do start_job "$command"; done
+  wait_jobs "$first"
 }
 
 # step NAME COMMAND...: a build or check that counts as one test.
@@ -112,7 +125,18 @@ build() {  # build PRESET [TARGET...]
   shift
   local targets=()
   [ $# -eq 0 ] || targets=(--target "$@")
-  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" "${targets[@]}"
+  cmake --preset "$preset" >/dev/null && $nice cmake --build --preset "$preset" "${targets[@]}"
+}
+nice=  # the full run builds under nice while tests run beside it
+
+# test_build NAME BUILD-DIR: every test of a Linux build. The unit tests and
+# the others that need no display two at a time; beside them, those that
+# start X servers, windows or a compositor (labels x11 and e2e), one at a time.
+test_build() {
+  # Listing the tests first writes the GoogleTest executables' lists, which
+  # the two runs would otherwise both write at once.
+  ctest --test-dir "$2" -N >/dev/null
+  in_parallel "run_ctest '$1' $2 -LE 'x11|e2e' -j2" "run_ctest '$1 display' $2 -L 'x11|e2e'"
 }
 
 # finish: the failures, the slowest tests, the counts; the exit status.
@@ -149,29 +173,30 @@ if [ "$quick" = 1 ]; then
   exit
 fi
 
-# The unit tests two at a time (no display, no shared state); the rest, which
-# start X servers, windows and Wine, one at a time.
-if step "build linux" build linux; then
-  run_ctest "linux unit" build/linux -L unit -j2
-  run_ctest linux build/linux -LE unit
+# The Windows builds first: their Wine tests take longest, mostly waiting on
+# Wine and X (the emulated i686 ones keep one core busy), so they run in the
+# background from then on, each build with its own Wine prefix and server,
+# while the Linux builds and tests, the reproducible builds, the fuzzer and
+# lint take the rest of the machine. Builds run under nice from then on, so
+# that the tests' waits for windows and keys get their turn at once.
+if step "build windows-i686" build windows-i686; then
+  echo "=== windows-i686 tests: in the background, shown when they end"
+  start_job "run_ctest windows-i686 build/windows-i686"
 fi
-if step "build linux-asan" build linux-asan; then
-  run_ctest "linux-asan unit" build/linux-asan -L unit -j2
-  run_ctest linux-asan build/linux-asan -LE unit
+nice="nice -n 10"
+if step "build windows-x86_64" build windows-x86_64; then
+  echo "=== windows-x86_64 tests: in the background, shown when they end"
+  start_job "run_ctest windows-x86_64 build/windows-x86_64"
 fi
-# Both Windows builds first, then their tests side by side: each build has
-# its own Wine prefix and server, and the x86-64 tests mostly wait on Wine
-# while the emulated i686 ones keep a core busy.
-wine_runs=()
-if step "build windows-x86_64" build windows-x86_64; then wine_runs+=("run_ctest windows-x86_64 build/windows-x86_64"); fi
-if step "build windows-i686" build windows-i686; then wine_runs+=("run_ctest windows-i686 build/windows-i686"); fi
-[ ${#wine_runs[@]} -eq 0 ] || in_parallel "${wine_runs[@]}"
+if step "build linux" build linux; then test_build linux build/linux; fi
+if step "build linux-asan" build linux-asan; then test_build linux-asan build/linux-asan; fi
 # The Linux and i686 releases built once more, in another folder, without ccache,
 # and compared byte for byte with the builds above (docs/install.md, "Checking a
 # release").
-step reproducible /usr/bin/python3 tests/package/test_reproducible.py --out build/reproducible --reuse build
-# Last, side by side: the fuzzer's two bounded runs use one core; lint reads
-# the compile commands of the Linux and the x86-64 builds.
-in_parallel "step fuzz scripts/fuzz.sh" "step lint scripts/lint.sh"
+step reproducible $nice /usr/bin/python3 tests/package/test_reproducible.py --out build/reproducible --reuse build
+# Side by side: the fuzzer's two bounded runs use one core; lint, which reads
+# the compile commands of the Linux and the x86-64 builds, the rest.
+in_parallel "step fuzz scripts/fuzz.sh" "step lint $nice scripts/lint.sh"
+wait_jobs 0  # the Wine tests
 
 finish

@@ -66,8 +66,9 @@ class TOrderWindow final : public TFormPeer {
 public:
     explicit TOrderWindow(TWindowCounts& ACounts) : Counts(ACounts) {}
     void SetCaption(std::string_view) override {}
-    void Show() override { Shown = true; }
+    void Show(bool) override { Shown = true; }
     void Hide() override { Shown = false; }
+    bool Active() const override { return false; }
     float Scale() const override { return 1.0f; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override {
@@ -127,6 +128,8 @@ public:
     void SetVisible(bool) override {}
     TRect ShownBounds() const override { return {}; }
     void SetFocus() override {}
+    bool HasFocus() const override { return false; }
+    void ClearFocus() override {}
 
 private:
     TOrderWindow& window_;

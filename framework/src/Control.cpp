@@ -45,8 +45,26 @@ TControl::~TControl() {
 }
 
 void TControl::SetVisible(bool AVisible) {
-    if (peer_) peer_->SetVisible(AVisible);
+    if (peer_) {
+        if (!AVisible) passFocusOn();
+        peer_->SetVisible(AVisible);
+    }
     visible_ = AVisible;
+}
+
+void TControl::passFocusOn() noexcept {
+    // A hidden or freed view takes no keys, and what the person typed would
+    // go nowhere they can see: the focus goes on as Ctrl+Tab would take it.
+    if (!peer_ || !peer_->HasFocus()) return;
+    try {
+        TControl* next = FocusTarget(*this, TFocusKey::CtrlTab);
+        if (next != nullptr && next != this)
+            next->peer_->SetFocus();
+        else
+            peer_->ClearFocus();
+    } catch (...) {
+        platform_->ReportException(this);
+    }
 }
 
 void TControl::unparent() noexcept {
@@ -71,6 +89,7 @@ void TControl::SetParent(TControlParent* AParent) {
     // The view in the previous parent's window stays until the control is
     // shown in the new one, to be put back if it cannot be.
     TControlParent* const previous = parent_;
+    passFocusOn();
     if (peer_) takeBackFromPeer();
     std::unique_ptr<TControlPeer> previousPeer = std::move(peer_);
     TFormPeer* const previousWindow = std::exchange(formPeer_, nullptr);
@@ -122,6 +141,7 @@ void TControl::takeBackFromPeer() noexcept {
 void TControl::DestroyPeer() noexcept {
     if (!peer_) return;
     takeBackFromPeer();
+    passFocusOn();
     peer_.reset();
     formPeer_ = nullptr;
     platform_ = nullptr;

@@ -48,6 +48,7 @@ TForm::TForm(TComponent* AOwner, TFormHost* AHost) : TComponent(AOwner), host_(A
 TForm::~TForm() {
     const TFreeing freeing;
     hideForGood();
+    dropFocus();
     // Free the owned controls while the form is whole: they unlink from it.
     DestroyComponents();
     // Controls owned elsewhere but shown here lose their views before the window goes.
@@ -71,12 +72,34 @@ void TForm::hideForGood() noexcept {
     visible_ = false;
 }
 
+void TForm::dropFocus() noexcept {
+    // Every view goes with the window: a control freed with the focus would
+    // hand it to the next one, and that one to the next, each looking up
+    // the whole tab order.
+    for (std::size_t i = 0; i < ControlCount(); ++i) {
+        TControlPeer* view = Controls(i)->Peer();
+        if (view == nullptr || !view->HasFocus()) continue;
+        try {
+            view->ClearFocus();
+        } catch (...) {
+            host_->Platform().ReportException(this);
+        }
+        return;
+    }
+}
+
 void TForm::SetCaption(std::string ACaption) {
     if (peer_) peer_->SetCaption(ACaption);
     caption_ = std::move(ACaption);
 }
 
-void TForm::Show() {
+void TForm::Show() { show(true); }
+
+void TForm::ShowWithoutActivating() { show(false); }
+
+bool TForm::Active() const { return Visible() && peer_->Active(); }
+
+void TForm::show(bool Activate) {
     if (!peer_) {
         if (host_ == nullptr)
             throw TPlatformError("the form '" + Name() + "' (" + std::string(ClassName()) +
@@ -97,7 +120,7 @@ void TForm::Show() {
             canvas_ = std::move(canvas);
             peer_ = std::move(peer);
             applyTabOrder();
-            peer_->Show();
+            peer_->Show(Activate);
         } catch (...) {
             // No half-shown form: the views made so far go with the window.
             for (std::size_t i = 0; i < ControlCount(); ++i) Controls(i)->DestroyPeer();
@@ -107,7 +130,7 @@ void TForm::Show() {
             throw;
         }
     } else {
-        peer_->Show();
+        peer_->Show(Activate);
     }
     visible_ = true;
 }

@@ -70,6 +70,12 @@ public:
     virtual TRect ShownBounds() const = 0;
     // Gives the view the keyboard focus.
     virtual void SetFocus() = 0;
+    // Whether the view has its window's keyboard focus: holds it while the
+    // window is active, or gets it back when the window is next activated.
+    virtual bool HasFocus() const = 0;
+    // Takes the keyboard focus from the view and leaves it with the window
+    // itself, in no view; when the window is next activated, no view has it.
+    virtual void ClearFocus() = 0;
 };
 
 // A native top-level window, the view of a TForm. It calls back
@@ -78,8 +84,12 @@ class TFormPeer {
 public:
     virtual ~TFormPeer() = default;
     virtual void SetCaption(std::string_view Caption) = 0;
-    virtual void Show() = 0;
+    // Shows the window; unless Activate, the keyboard focus stays with the
+    // window that has it, another program's too.
+    virtual void Show(bool Activate) = 0;
     virtual void Hide() = 0;
+    // Whether the window is the active one, where the person's keys go.
+    virtual bool Active() const = 0;
     // Device pixels per logical unit where the window stands now.
     virtual float Scale() const = 0;
     // The surface of the form's scene: the window's back buffer.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Words.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace framework {
@@ -40,6 +41,12 @@ std::size_t pastLineBreak(std::u16string_view Text, std::size_t At) {
     return Text[At] == u'\r' && At + 1 < Text.size() && Text[At + 1] == u'\n' ? At + 2 : At + 1;
 }
 
+// Whether a word (a run of letters, or of punctuation) starts at At.
+bool startsWord(std::u16string_view Text, std::size_t At) {
+    const TKind kind = kindOf(Text[At]);
+    return (kind == TKind::Letter || kind == TKind::Punctuation) && (At == 0 || kindOf(Text[At - 1]) != kind);
+}
+
 }  // namespace
 
 std::size_t PreviousWordStart(std::u16string_view Text, std::size_t Caret) {
@@ -63,6 +70,14 @@ std::size_t NextWordStart(std::u16string_view Text, std::size_t Caret) {
         while (Caret < Text.size() && kindOf(Text[Caret]) == at) ++Caret;
     while (Caret < Text.size() && kindOf(Text[Caret]) == TKind::Space) ++Caret;
     return Caret;
+}
+
+std::pair<std::size_t, std::size_t> SpokenWordAt(std::u16string_view Text, std::size_t Offset) {
+    std::size_t first = std::min(Offset, Text.size());
+    while (first > 0 && (first == Text.size() || !startsWord(Text, first))) --first;
+    std::size_t last = std::min(first + 1, Text.size());
+    while (last < Text.size() && !startsWord(Text, last)) ++last;
+    return {first, last};
 }
 
 }  // namespace framework

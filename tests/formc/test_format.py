@@ -85,6 +85,19 @@ class Format(unittest.TestCase):
                 status, twice, err = formc("format", self.write("once.form", once))
                 self.assertEqual((status, err, twice), (0, "", once))
 
+    def test_a_layout_longer_than_a_description_may_be_is_refused_as_such(self):
+        # 920 KB that read well; two spaces and two around each '=' make
+        # it 1.8 MB.
+        text = "object Form1: TForm1\n" + "A=1\n" * 230000 + "end\n"
+        path = self.write("big.form", text)
+        for args in (["format", path], ["format", "--in-place", path]):
+            with self.subTest(" ".join(args[:-1])):
+                self.assertEqual(formc(*args), (1, "", f"{path}: error: the formatted text would be 1840025 bytes "
+                                                      "long, past the 1048576 a description may hold; it is left "
+                                                      "as it was\n"))
+                with open(path, encoding="utf-8") as f:
+                    self.assertEqual(f.read(), text)
+
     def test_in_place_rewrites_only_what_changes(self):
         path = self.write("messy.form", MESSY)
         self.assertEqual(formc("format", "--in-place", path), (0, "", ""))

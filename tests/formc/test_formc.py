@@ -9,12 +9,13 @@ description is broken and leaves an unchanged output untouched.
 """
 
 import os
+import resource
 import subprocess
 import sys
 import tempfile
 import unittest
 
-FORMC = None
+FORMC = PREVIEW = None
 
 FORM = "object Form1: TForm1\n{}end\n"
 
@@ -51,6 +52,9 @@ USAGE = [
     (["--verify", "a.form"], "formc: unknown command '--verify'"),
     (["--embed"], "formc: --embed needs the file to write"),
     (["--embed", "out.cpp", "Unit1.form"], "formc: expected NAME=FILE, found 'Unit1.form'"),
+    # Qt would ignore these and draw at scale 1.
+    (["screenshot", "--scale", "0x2", "a.form", "a.png"], "formc: --scale takes a number from 0.5 to 4, found '0x2'"),
+    (["screenshot", "--scale", "1,5", "a.form", "a.png"], "formc: --scale takes a number from 0.5 to 4, found '1,5'"),
 ]
 
 
@@ -180,6 +184,52 @@ class Commands(unittest.TestCase):
                 for command in ("--check FILE", "--embed OUT.cpp", "format", "preview", "screenshot", "Exit status"):
                     self.assertIn(command, out)
 
+    def test_preview_on_windows_keeps_a_prefix_folder_it_did_not_make(self):
+        with tempfile.TemporaryDirectory() as folder:
+            home = os.path.join(folder, "home")
+            os.makedirs(os.path.join(home, "Documents"))
+            write(os.path.join(home, "Documents", "precious.txt"), "a year of work")
+            write(os.path.join(folder, "good.form"), FORM.format(""))
+            env = dict(os.environ, FORMC_WINE_PREFIX=home, FORMC_WINDOWS_PREVIEW=FORMC, DISPLAY=":0")
+            done = subprocess.run([FORMC, "preview", "--windows", "good.form"], cwd=folder, env=env,
+                                  capture_output=True, timeout=60)
+            self.assertEqual(done.returncode, 1, done.stderr)
+            self.assertTrue(os.path.exists(os.path.join(home, "Documents", "precious.txt")), done.stderr)
+            if os.path.exists("/usr/lib/wine/wine64"):
+                self.assertIn(b"it is left as it is", done.stderr)
+
+    def test_a_screenshot_of_a_faulty_description_names_its_faults_and_shows_nothing(self):
+        if not os.path.exists(PREVIEW):
+            self.skipTest(f"{PREVIEW} is not built")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "broken.form")
+            write(path, FORM.format("  Left 750\n"))
+            done = subprocess.run([FORMC, "screenshot", path, os.path.join(folder, "out.png")], capture_output=True,
+                                  timeout=60, env=dict(os.environ, XDG_RUNTIME_DIR=folder))
+            self.assertEqual((done.returncode, done.stderr.decode().splitlines()), (1, [
+                f"{path}:2:8: error: expected '=' after the property name Left, found the integer 750",
+                f"{path}: 1 error"]))
+            self.assertFalse(os.path.exists(os.path.join(folder, "out.png")))
+
+    def test_a_file_past_the_size_limit_is_refused_by_its_size_not_read_whole(self):
+        if not os.path.exists(PREVIEW):
+            self.skipTest(f"{PREVIEW} is not built")
+        if b"asan" in subprocess.run(["ldd", FORMC], capture_output=True).stdout:
+            self.skipTest("the address sanitizer takes more address space than the limit below")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "huge.form")
+            with open(path, "wb") as f:
+                f.truncate(1 << 30)  # sparse: no disk is taken
+
+            def small_memory():
+                # Room for the preview and Qt, not for the file.
+                resource.setrlimit(resource.RLIMIT_AS, (768 << 20, 768 << 20))
+            done = subprocess.run([FORMC, "screenshot", path, os.path.join(folder, "out.png")], capture_output=True,
+                                  timeout=60, preexec_fn=small_memory, env=dict(os.environ, XDG_RUNTIME_DIR=folder))
+            self.assertEqual((done.returncode, done.stderr.decode().splitlines()), (1, [
+                f"{path}:1:1: error: the description is 1073741824 bytes long; at most 1048576 are accepted",
+                f"{path}: 1 error"]))
+
     def test_version_names_the_release(self):
         status, out, _ = run(["--version"], ".")
         self.assertEqual(status, 0)
@@ -188,4 +238,5 @@ class Commands(unittest.TestCase):
 
 if __name__ == "__main__":
     FORMC = os.path.abspath(sys.argv.pop(1))
+    PREVIEW = os.path.join(os.path.dirname(FORMC), "formc-preview")
     unittest.main(verbosity=2)

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """`formc preview` as a person uses it: started on a private X server, the
-description saved three times the way editors save (a new file renamed over
-the old): good, with a fault, hostile (nested past the reader's limit), good
-again. After each save the window is
+description saved the way editors save (a new file renamed over the old):
+good, with a fault, hostile (nested past the reader's limit), good again, and
+good once more with the size and modification time of the save before. After
+each save the window is
 looked at from outside: its title, its place and size, and the memo in a
 screenshot where the description puts it. Prints how long each save took to
 show; closing the window ends the command with status 0.
@@ -42,11 +43,14 @@ end
 """
 
 
-def save(path, text):
-    """Writes text to path as an editor does: a new file renamed over it."""
+def save(path, text, mtime_ns=None):
+    """Writes text to path as an editor does: a new file renamed over it;
+    with mtime_ns, one whose modification time is that."""
     fd, temporary = tempfile.mkstemp(dir=os.path.dirname(path))
     with os.fdopen(fd, "w") as f:
         f.write(text)
+    if mtime_ns is not None:
+        os.utime(temporary, ns=(mtime_ns, mtime_ns))
     os.replace(temporary, path)
 
 
@@ -77,7 +81,9 @@ def main():
     failures = []
     memo_at = {}
     timeout = 120 if windows else 30  # the first Wine window of a prefix takes a while
-    with tempfile.TemporaryDirectory() as folder, Session() as session:
+    # A folder named outside any ANSI code page: the Windows preview reads
+    # its command line as UTF-16.
+    with tempfile.TemporaryDirectory(prefix="формы-Ω-") as folder, Session() as session:
         path = os.path.join(folder, "Unit1.form")
         save(path, FORM.format(caption="First", left=100, width=368, x=120))
         extra = {"FORMC_WINDOWS_PREVIEW": sys.argv[4]} if windows else {}
@@ -133,10 +139,16 @@ def main():
         if session.find_window(faulty) is not None:
             failures.append("the window with the fault in its title is still shown")
 
+        # A save within one tick of a coarse clock: the same size and
+        # modification time, other content.
+        saved[0] = time.monotonic()
+        save(path, FORM.format(caption="Latest", left=160, width=300, x=20), mtime_ns=os.stat(path).st_mtime_ns)
+        shows("Latest", (160, 80, 300, 180), (20, 56, 137, 65))
+
         print(f"save to redraw: faulty save shown in its title after {fault_shown * 1000:.0f} ms; "
               f"good save's window after {title_shown * 1000:.0f} ms, its memo drawn after {drawn * 1000:.0f} ms")
 
-        session.close_politely(session.find_window("Second"))
+        session.close_politely(session.find_window("Latest"))
         status = program.wait_exit(timeout)
         if status != 0:
             failures.append(f"formc preview ended with status {status} once its window was closed")

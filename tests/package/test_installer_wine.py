@@ -19,7 +19,8 @@ uninstalling.
 
 With --other-copies, one installed copy at a time: installed into one folder and then
 into another, the first copy is removed (a person's file in its folder stays; while its
-uninstaller is broken the installation stops with status 2 and installs nothing), and the
+uninstaller is missing, broken or another program's, the installation stops with status 2,
+installs nothing and runs no other program's uninstaller), and the
 uninstaller of a copy that is not the registered one (left behind as earlier versions
 left one) leaves the registered copy's Uninstall entry and shortcut alone. And an
 upgrade from the earlier installer, built from the git history, which put its files
@@ -171,6 +172,31 @@ def build_earlier_installer(args, out):
     with open(os.path.join(template, "NSIS.template.in"), "wb") as f:
         f.write(shown.stdout)
     return build_installer(args, os.path.join(out, "installer"), OLDER_VERSION, template)
+
+
+def build_other_uninstaller(out):
+    """Another program's Uninstall.exe: an NSIS program whose version resource names
+    another product and publisher, and which, run with /S, does nothing and succeeds.
+    Returns its bytes."""
+    folder = os.path.join(out, "other-uninstaller")
+    os.makedirs(folder, exist_ok=True)
+    script, made = os.path.join(folder, "other.nsi"), os.path.join(folder, "Uninstall.exe")
+    with open(script, "w") as f:
+        f.write(f"""Unicode true
+OutFile "{made}"
+RequestExecutionLevel user
+VIProductVersion "1.0.0.0"
+VIAddVersionKey /LANG=1033 "ProductName" "Other Program"
+VIAddVersionKey /LANG=1033 "CompanyName" "Someone else"
+VIAddVersionKey /LANG=1033 "FileVersion" "1.0.0.0"
+Section
+SectionEnd
+""")
+    done = subprocess.run(["makensis", "-V2", script], capture_output=True, text=True)
+    if done.returncode != 0 or not os.path.isfile(made):
+        raise Failure(f"makensis {script}: {done.stdout}{done.stderr}")
+    with open(made, "rb") as f:
+        return f.read()
 
 
 def windows_path(wine, path):
@@ -330,14 +356,26 @@ def main():
         shutil.rmtree(kept, ignore_errors=True)
         shutil.copytree(first, kept)
         # A registered copy that cannot be removed stops the installation (NSIS's status
-        # 2, aborted), before anything is installed: no copy is left unregistered.
-        with open(os.path.join(first, "Uninstall.exe"), "wb") as f:
-            f.write(b"not a program")
-        install(installer, f"into {COPY_FOLDERS[1]} while the registered copy cannot be removed",
-                f"/D=C:\\{COPY_FOLDERS[1]}", status=2)
-        if os.path.exists(second):
-            raise Failure(f"the installation that stopped made {os.path.relpath(second, wine.prefix)}")
-        shutil.copy(os.path.join(kept, "Uninstall.exe"), first)
+        # 2, aborted), before anything is installed: no copy is left unregistered. An
+        # Uninstall.exe that is not Zanterel's (another program's, in a folder shared with
+        # it) is never run: the other program's one, which would succeed, stays as it was.
+        uninstall_exe = os.path.join(first, "Uninstall.exe")
+        for why, content in (("its uninstaller is missing", None),
+                             ("its Uninstall.exe is another program's", build_other_uninstaller(args.out)),
+                             ("its uninstaller is broken", b"not a program")):
+            os.remove(uninstall_exe)
+            if content is not None:
+                with open(uninstall_exe, "wb") as f:
+                    f.write(content)
+            install(installer, f"into {COPY_FOLDERS[1]} while the registered copy cannot be removed: {why}",
+                    f"/D=C:\\{COPY_FOLDERS[1]}", status=2)
+            if os.path.exists(second):
+                raise Failure(f"the installation that stopped ({why}) made {os.path.relpath(second, wine.prefix)}")
+            left = open(uninstall_exe, "rb").read() if os.path.exists(uninstall_exe) else None
+            if left != content or not os.path.exists(os.path.join(first, WINDOWS_FILES[0])):
+                raise Failure(f"the installation that stopped ({why}) changed the registered copy's files")
+            print(f"ok: the installation stops when {why}, and leaves the registered copy as it was")
+            shutil.copy(os.path.join(kept, "Uninstall.exe"), first)
         check_installed(wine, args.version, first)
         put_persons_file(first)
         install(installer, f"with /S /D=C:\\{COPY_FOLDERS[1]}", f"/D=C:\\{COPY_FOLDERS[1]}")

@@ -138,7 +138,7 @@ def check_dry_run():
         done, calls = run(root, etc, "ensure_backports_qemu; echo went-on", dry_run=True)
         source = f"{etc}/sources.list.d/zanterel-backports.sources"
         wanted_out = [f"would run: tee {source}", f"    | URIs: {MIRROR}", f"    | Suites: {CODENAME}-backports",
-                      f"-t {CODENAME}-backports qemu-user"]
+                      f"--no-install-recommends qemu-user/{CODENAME}-backports"]
         problems = [f"no {w!r} in the output" for w in wanted_out if w not in done.stdout]
         if f"Adding the apt source {source}" not in done.stderr:
             problems.append("no plain statement of the source to be added on stderr")

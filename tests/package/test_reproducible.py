@@ -16,7 +16,13 @@ installed, else with cmp.
 
 With --reuse, the first build is the one already made in BUILD/<preset> (as
 scripts/test.sh has made it, tests included: they change nothing in the
-product), packaged afresh, and only the second is made here.
+product), brought up to date and packaged afresh, and only the second is made
+here.
+
+Both builds must come from the same compilers and development packages: each
+build folder's system-record.txt (cmake/SystemRecord.cmake) says which, and
+when the two differ the check fails naming what changed between them, since
+the comparison would then say nothing about the project.
 
 The first build may take its objects from ccache, when the environment uses it.
 The second never reads the cache (its project gets no compiler launcher): a
@@ -89,6 +95,22 @@ def build(folder, preset, fresh_compile, log):
     return binary
 
 
+def check_same_system(preset, a, b):
+    """Fails when the build folders a and b were built with other compilers or packages."""
+    records = []
+    for binary in (a, b):
+        path = os.path.join(binary, "system-record.txt")
+        if not os.path.isfile(path):
+            raise Failure(f"{path} is missing: the build did not record its compilers and packages")
+        with open(path) as f:
+            records.append(set(f.read().splitlines()))
+    if records[0] != records[1]:
+        changes = [f"- {line}" for line in sorted(records[0] - records[1])]
+        changes += [f"+ {line}" for line in sorted(records[1] - records[0])]
+        raise Failure(f"{preset}: the two builds were made with other compilers or packages, so their bytes "
+                      f"say nothing about the project ({a} against {b}):\n  " + "\n  ".join(changes))
+
+
 def sha256(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
@@ -134,6 +156,7 @@ def main():
                 binary = os.path.abspath(os.path.join(args.reuse, preset))
                 if not os.path.isfile(os.path.join(binary, ARTEFACTS[preset][0])):
                     raise Failure(f"--reuse: {binary} holds no {ARTEFACTS[preset][0]}; build the preset first")
+                run(["cmake", "--build", binary], log=log)  # compiled afresh if the system changed since
                 builds[(0, preset)] = package(binary, preset, log)
                 print(f"packaged the build in {binary}", flush=True)
             folders[0] = None
@@ -143,6 +166,8 @@ def main():
             copy_tree(files, folder)
             for preset in presets:
                 builds[(number, preset)] = build(folder, preset, number == 1, log)
+        for preset in presets:
+            check_same_system(preset, builds[(0, preset)], builds[(1, preset)])
         differing = []
         for preset in presets:
             for artefact in ARTEFACTS[preset]:

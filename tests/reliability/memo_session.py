@@ -11,7 +11,6 @@ import hashlib
 import os
 import signal
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "linux"))
 from xsession import Session, SessionError, require_tools, wait_for  # noqa: E402,F401
@@ -114,7 +113,7 @@ class MemoWindow:
         session.wait_painted(self.window, timeout=30 * patience)
         wx, wy, _, _ = session.geometry(self.window)
         session.click(wx + box[0] + box[2] // 2, wy + box[1] + box[3] // 2)
-        time.sleep(0.3)
+        session.wait_keyboard(self.window, timeout=30 * patience)
 
     def keys(self, *keys):
         self.session.run_tool("xdotool", "key", "--delay", "80", *keys)

@@ -228,4 +228,47 @@ TEST(Description, CheckWithoutAFormClassStillChecksProperties) {
     EXPECT_THROW(CheckDescription(ReadDescription("T", "object F: TAnything\n  Lefft = 1\nend")), TDescriptionError);
 }
 
+// Text with slips -> every fault a tool lists for it ("LINE:COL: message"):
+// one for each slip, in the order of their places.
+struct TFaultsCase {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Faults;
+};
+
+const TFaultsCase faultsCases[] = {
+    {"a misspelt class of a field's object",
+     "object Form1: TForm1\n  object Memo1: TMemmo\n  end\nend",
+     {"2:17: in Form1.Memo1 (TMemmo): unknown class 'TMemmo'; did you mean 'TMemo'?"}},
+    {"a missing comma in a set over several lines",
+     "object Form1: TForm1\n  FormFactor.Devices = [Desktop\n    Phone,\n    Tablet]" + memo,
+     {"3:5: expected ',' or ']' in a set, found 'Phone'"}},
+    {"an unreadable member of a set over several lines, then a slip after the set",
+     "object Form1: TForm1\n  FormFactor.Devices = [Desktop,\n    Pho#ne,\n    Tablet]\n  Lefft = 1" + memo,
+     {"3:8: expected a decimal character code after '#'",
+      "5:3: in Form1 (TForm1): unknown property 'Lefft'; did you mean 'Left'?"}},
+    {"a set left open before the next property",
+     "object Form1: TForm1\n  FormFactor.Devices = [Desktop, Phone\n  Left = 3\n  Topp = 4" + memo,
+     {"3:3: expected ',' or ']' in a set, found 'Left'",
+      "4:3: in Form1 (TForm1): unknown property 'Topp'; did you mean 'Top'?"}},
+    {"a file of one unreadable byte", "\xff", {"1:1: invalid UTF-8: the byte 0xFF cannot start a character"}},
+    {"a reader's fault after a loader's",
+     "object Form1: TForm1\n  Lefft = 1\n  Top 2" + memo,
+     {"2:3: in Form1 (TForm1): unknown property 'Lefft'; did you mean 'Left'?",
+      "3:7: expected '=' after the property name Top, found the integer 2"}},
+};
+
+TEST(DescriptionFaults, OneForEachSlipInTheOrderOfTheirPlaces) {
+    for (const TFaultsCase& c : faultsCases) {
+        SCOPED_TRACE(c.Name);
+        TForm1 form(nullptr);
+        TDescriptionFaults faults;
+        LoadDescription(form, &TForm1::Bindings, ReadDescription("TFORM1", c.Text, faults), faults);
+        std::vector<std::string> listed;
+        for (const TDescriptionError& e : faults.Faults)
+            listed.push_back(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.Detail());
+        EXPECT_EQ(listed, c.Faults);
+    }
+}
+
 }  // namespace

@@ -36,9 +36,10 @@ void TTestFormPeer::SetCaption(std::string_view ACaption) {
     Caption = ACaption;
 }
 
-void TTestFormPeer::Show() {
+void TTestFormPeer::Show(bool Activate) {
     platform_.Request("Show");
     Visible = true;
+    Active_ = Active_ || Activate;
 }
 
 void TTestFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
@@ -56,7 +57,9 @@ void TTestFormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous,
 }
 
 TTestControlPeer::~TTestControlPeer() {
-    if (Visible && static_cast<TTestFormPeer&>(Window).Visible) ++platform_.ViewsFreedInSight;
+    auto& window = static_cast<TTestFormPeer&>(Window);
+    if (Visible && window.Visible) ++platform_.ViewsFreedInSight;
+    if (window.Focus == this) window.Focus = nullptr;
 }
 
 void TTestControlPeer::SetBounds(const TRect& ABounds) {
@@ -77,6 +80,11 @@ void TTestControlPeer::SetState(const TViewState& Kind, const TViewValue& Value)
 TViewValue TTestControlPeer::State(const TViewState& Kind) const {
     const auto held = states_.find(&Kind);
     return held != states_.end() ? held->second : TViewValue();
+}
+
+void TTestControlPeer::SetFocus() {
+    platform_.Request("SetFocus");
+    static_cast<TTestFormPeer&>(Window).Focus = this;
 }
 
 void TTestControlPeer::Type(std::string_view AText) {

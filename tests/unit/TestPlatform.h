@@ -58,8 +58,9 @@ class TTestFormPeer : public TFormPeer {
 public:
     TTestFormPeer(TTestPlatform& APlatform, TForm& AForm) : platform_(APlatform), form_(AForm) {}
     void SetCaption(std::string_view ACaption) override;
-    void Show() override;
-    void Hide() override { Visible = false; }
+    void Show(bool Activate) override;
+    void Hide() override { Visible = Active_ = false; }
+    bool Active() const override { return Active_; }
     float Scale() const override { return ScaleValue; }
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;
@@ -69,6 +70,7 @@ public:
 
     std::string Caption;  // the window's title
     bool Visible = false;
+    bool Active_ = false;  // where the keys go
     float ScaleValue = 1.0f;
     TSize Frame;                               // what the frame adds to the client area
     std::optional<std::pair<int, int>> Place;  // where MoveTo put the window
@@ -76,7 +78,7 @@ public:
     // The views the window was told to put in its order, counted one by one
     // as a backend puts them: the whole order counts each view again.
     int ViewsOrdered = 0;
-    TControlPeer* Focus = nullptr;      // the view with the keyboard focus
+    TControlPeer* Focus = nullptr;      // the view with the keyboard focus; none once it is freed
     TRecordingCanvas* Scene = nullptr;  // the canvas's peer, owned by the form's canvas
 
 private:
@@ -99,7 +101,10 @@ public:
     void SetState(const TViewState& Kind, const TViewValue& Value) override;
     TViewValue State(const TViewState& Kind) const override;
     TRect ShownBounds() const override { return Bounds; }
-    void SetFocus() override { static_cast<TTestFormPeer&>(Window).Focus = this; }
+    void SetFocus() override;
+    bool HasFocus() const override { return static_cast<TTestFormPeer&>(Window).Focus == this; }
+    // The focus stays with the window, as a toolkit leaves it.
+    void ClearFocus() override { static_cast<TTestFormPeer&>(Window).Focus = nullptr; }
     // Types Text as a person would: the view reports the change, guarded as
     // a real backend's is.
     void Type(std::string_view AText);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The word keys' boundaries: where Ctrl+Left and Ctrl+Right take the caret,
-// and so where Ctrl+Backspace and Ctrl+Delete delete to. Each row is also what the Qt memo does with the same keys,
-// but for the CRLF rows, a line break it never holds.
+// and so where Ctrl+Backspace and Ctrl+Delete delete to; and the words a
+// screen reader reads, each with what follows it up to the next word. Each row is also what the Qt memo does with the
+// same keys, but for the CRLF rows, a line break it never holds.
 #include <gtest/gtest.h>
 
 #include "Words.h"
@@ -63,6 +64,44 @@ TEST_P(Words, KeysFindTheirBoundaries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Words, ::testing::ValuesIn(wordCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TSpokenWordCase {
+    const char* Name;
+    std::u16string_view Text;
+    std::size_t Offset;
+    std::u16string_view Word;  // what is read: the text from the word's start to the next word's
+    std::size_t First;
+};
+
+const TSpokenWordCase spokenWordCases[] = {
+    {"Empty", u"", 0, u"", 0},
+    {"FirstWordTakesItsSpace", u"hello world", 0, u"hello ", 0},
+    {"InsideAWord", u"hello world", 3, u"hello ", 0},
+    {"OnTheSpaceAfterAWord", u"hello world", 5, u"hello ", 0},
+    {"LastWord", u"hello world", 6, u"world", 6},
+    {"AtTheEnd", u"hello world", 11, u"world", 6},
+    {"PastTheEnd", u"hello world", 40, u"world", 6},
+    {"LineBreakGoesWithTheWordBefore", u"world\nsecond line", 2, u"world\n", 0},
+    {"WordAfterALineBreak", u"world\nsecond line", 6, u"second ", 6},
+    {"SpacesAndEmptyLinesGoWithTheWordBefore", u"one  \n\n  two", 7, u"one  \n\n  ", 0},
+    {"BeforeTheFirstWord", u"  one", 1, u"  ", 0},
+    {"PunctuationIsAWordAsTheKeysHaveIt", u"one.two", 3, u".", 3},
+    {"OutsideTheBmpStaysWhole", u"\U0001F600a b", 1, u"\U0001F600a ", 0},
+    {"Ideographs", u"\u4E2D\u6587 x", 1, u"\u4E2D\u6587 ", 0},
+};
+
+class SpokenWords : public ::testing::TestWithParam<TSpokenWordCase> {};
+
+TEST_P(SpokenWords, RunFromAWordStartToTheNext) {
+    const TSpokenWordCase& c = GetParam();
+    const auto [first, last] = SpokenWordAt(c.Text, c.Offset);
+    EXPECT_EQ(first, c.First);
+    EXPECT_TRUE(c.Text.substr(first, last - first) == c.Word)
+        << "read [" << first << ", " << last << "), expected " << c.Word.size() << " units";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpokenWords, ::testing::ValuesIn(spokenWordCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

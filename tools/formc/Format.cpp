@@ -290,6 +290,11 @@ std::string FormatDescription(std::string_view Source, std::string_view Text) {
     indexProperties(tree.Root, index);
     const std::vector<TToken> tokens = scan(Text);
     std::string formatted = TWriter(tokens, index).Write();
+    // Spaces the layout adds can take a description near the limit past it.
+    if (const std::size_t limit = framework::TDescriptionLimits{}.MaxBytes; formatted.size() > limit)
+        throw framework::TError("the formatted text would be " + std::to_string(formatted.size()) +
+                                " bytes long, past the " + std::to_string(limit) +
+                                " a description may hold; it is left as it was");
     if (!sameTree(tree.Root, framework::ReadDescription(Source, formatted).Root))
         throw framework::TError("the formatted description reads differently; it is left as it was");
     return formatted;

@@ -12,8 +12,9 @@ namespace formc {
 // `[A, B]`, numbers and strings in one spelling; comments and blank lines
 // between statements kept (a run of blank lines as one), LF line ends, no
 // byte order mark. The result reads to the same tree and formats to itself.
-// Raises TDescriptionError at the description's first fault, and TError
-// should the result read differently (a fault of the formatter).
+// Raises TDescriptionError at the description's first fault, TError when
+// the result would be longer than a description may be, and TError should
+// the result read differently (a fault of the formatter).
 std::string FormatDescription(std::string_view Source, std::string_view Text);
 
 }  // namespace formc

@@ -6,18 +6,20 @@
 // prints the commands.
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "AtomicWrite.h"
 #include "Format.h"
 #include "framework/Description.h"
 #include "framework/Errors.h"
@@ -67,27 +69,50 @@ int usage(const std::string& problem) {
     return 2;
 }
 
-bool readFile(const std::string& path, std::string& text) {
+// Reads PATH into TEXT, whole or its first MOST bytes; on failure says why in
+// WHY. A path whose status cannot be read (a loop of links, a name too long,
+// a folder that may not be searched) is such a failure, never an exception.
+bool readFile(const std::string& path, std::string& text, std::string& why,
+              std::size_t most = std::numeric_limits<std::size_t>::max()) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;  // opens, but reads as empty
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {  // opens, but reads as empty
+        why = "it is a folder";
+        return false;
+    }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return in.good() || in.eof();
+    if (!in) {
+        why = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+        return false;
+    }
+    text.clear();
+    std::vector<char> chunk(std::size_t{1} << 16);
+    while (text.size() < most) {
+        in.read(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), most - text.size())));
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
+    if (!in.bad()) return true;
+    why = "reading it failed";
+    return false;
 }
 
-// Reads PATH into INPUT.Text, or says why it cannot.
-bool readInput(TInput& input) {
-    if (readFile(input.Path, input.Text)) return true;
-    const std::string why = std::filesystem::is_directory(input.Path) ? "it is a folder" : std::strerror(errno);
+// Reads PATH into INPUT.Text (its first MOST bytes), or says why it cannot.
+bool readInput(TInput& input, std::size_t most = std::numeric_limits<std::size_t>::max()) {
+    std::string why;
+    if (readFile(input.Path, input.Text, why, most)) return true;
     std::cerr << input.Path << ": error: cannot read the file: " << why << "\n";
     return false;
 }
 
 // Reads and checks one description; prints each fault, in the order of
-// their places, then how many, and returns false when there was any.
+// their places (as LoadDescription leaves them), then how many, and returns
+// false when there was any.
 bool check(const TInput& input) {
     framework::TDescriptionFaults faults;
     try {
@@ -99,9 +124,6 @@ bool check(const TInput& input) {
         return false;
     }
     if (faults.Faults.empty()) return true;
-    std::stable_sort(faults.Faults.begin(), faults.Faults.end(), [](const auto& a, const auto& b) {
-        return a.Line() != b.Line() ? a.Line() < b.Line() : a.Column() < b.Column();
-    });
     for (const framework::TDescriptionError& e : faults.Faults)
         std::cerr << input.Path << ":" << e.Line() << ":" << e.Column() << ": error: " << e.Detail() << "\n";
     const std::size_t count = faults.Faults.size();
@@ -146,17 +168,22 @@ std::string embeddingSource(const std::vector<TInput>& inputs) {
     return out;
 }
 
-// Writes TEXT to PATH unless it already holds it (so its timestamp stays).
+// Writes TEXT to PATH unless it already holds it (so its timestamp stays),
+// whole or not at all.
 bool writeIfChanged(const std::string& path, const std::string& text) {
     std::string existing;
-    if (readFile(path, existing) && existing == text) return true;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-        std::cerr << path << ": error: cannot write the file\n";
-        return false;
-    }
-    return true;
+    std::string error;
+    if (readFile(path, existing, error) && existing == text) return true;
+    if (formc::WriteAtomically(path, text, error)) return true;
+    std::cerr << path << ": error: cannot write the file: " << error << "; it is left as it was\n";
+    return false;
+}
+
+// Whether writing OUT would write over the input IN: the same file, by any
+// of its names.
+bool isSameFile(const std::string& in, const std::string& out) {
+    std::error_code ec;
+    return std::filesystem::equivalent(in, out, ec) && !ec;
 }
 
 int checkAndEmbed(const std::vector<std::string>& args) {
@@ -175,6 +202,8 @@ int checkAndEmbed(const std::vector<std::string>& args) {
         } else {
             input.Name = input.Path;
         }
+        if (embed && isSameFile(input.Path, args[1]))
+            return usage("--embed: " + args[1] + " is the description " + input.Name + "; name another file to write");
         if (!readInput(input)) return 1;
         inputs.push_back(std::move(input));
     }
@@ -219,7 +248,20 @@ int format(const std::vector<std::string>& args) {
     return writeIfChanged(input.Path, formatted) ? 0 : 1;
 }
 
-// The folder formc runs from: formc-preview is built and installed beside it.
+// Reads a decimal scale from 0.5 to 4 into SCALE, in the one spelling Qt
+// reads: a value Qt cannot read (hexadecimal, a comma) it ignores, and draws
+// at scale 1.
+bool readScale(const std::string& text, std::string& scale) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !(value >= 0.5 && value <= 4.0)) return false;
+    char buf[32];
+    scale.assign(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+    return true;
+}
+
+// The folder formc runs from: formc-preview and formc-wine are built and
+// installed beside it.
 std::filesystem::path ownFolder() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -248,11 +290,8 @@ int preview(const std::vector<std::string>& args) {
             windows = true;
         } else if (screenshot && args[i] == "--scale") {
             if (++i == args.size()) return usage("--scale needs a number");
-            char* end = nullptr;
-            const double value = std::strtod(args[i].c_str(), &end);
-            if (end == args[i].c_str() || *end != '\0' || !(value >= 0.5 && value <= 4.0))
+            if (!readScale(args[i], scale))
                 return usage("--scale takes a number from 0.5 to 4, found '" + args[i] + "'");
-            scale = args[i];
         } else if (args[i].starts_with("--")) {
             return usage(args[0] + ": unknown option '" + args[i] + "'");
         } else {
@@ -261,15 +300,19 @@ int preview(const std::vector<std::string>& args) {
     }
     if (files.size() != (screenshot ? 2u : 1u))
         return usage(screenshot ? "screenshot takes the description and the PNG to write" : "preview takes one file");
+    if (screenshot && isSameFile(files[0], files[1]))
+        return usage("screenshot: " + files[1] + " is the description itself; name another file for the PNG");
     TInput input{files[0], files[0], {}};
-    if (!readInput(input)) return 1;  // said here, before any window or Wine starts
+    // Said here, before any window or Wine starts; the preview reads the
+    // file itself, at most as much as a description may hold.
+    if (!readInput(input, 1)) return 1;
     std::error_code ec;
     const std::string path = std::filesystem::absolute(files[0], ec).string();
 
     if (windows) {
         const char* exe = std::getenv("FORMC_WINDOWS_PREVIEW");
         const std::string preview = exe != nullptr ? exe : ZANTEREL_WINDOWS_PREVIEW;
-        if (!std::filesystem::exists(preview))
+        if (!std::filesystem::exists(preview, ec))
             return std::cerr << "formc: " << preview
                              << " is missing: build it with `cmake --preset windows-x86_64 && cmake --build "
                                 "build/windows-x86_64 --target formc-preview`, or name it in FORMC_WINDOWS_PREVIEW\n",
@@ -283,8 +326,11 @@ int preview(const std::vector<std::string>& args) {
         const std::filesystem::path prefix = named != nullptr && *named != '\0'
                                                  ? std::filesystem::path(named)
                                                  : std::filesystem::path(preview).parent_path() / "wine-prefix";
-        return runInstead({"/usr/bin/python3", ZANTEREL_WINE_SCRIPT, "run", "--arch", "x86_64", "--prefix",
-                           prefix.string(), "--display", display, "--", preview, windowsPath});
+        const std::string runner = (ownFolder() / "formc-wine").string();
+        if (!std::filesystem::exists(runner, ec))
+            return std::cerr << "formc: " << runner << ", the Wine runner installed with formc, is missing\n", 1;
+        return runInstead({"/usr/bin/python3", runner, "run", "--arch", "x86_64", "--prefix", prefix.string(),
+                           "--display", display, "--", preview, windowsPath});
     }
     const std::string helper = (ownFolder() / "formc-preview").string();
     if (screenshot) {

@@ -145,6 +145,10 @@ private:
     void takeBackFromPeer() noexcept;
     // Leaves the parent, dropping the view.
     void unparent() noexcept;
+    // Before the view is hidden or goes: when it has its window's focus, the
+    // focus moves on to the next control in tab order that can take it, or
+    // to no control when none can.
+    void passFocusOn() noexcept;
 
     TControlParent* parent_ = nullptr;
     bool visible_ = true;

@@ -88,8 +88,9 @@ void CheckDescription(const TDescription& Description);
 
 // LoadDescription (with Bindings) or CheckDescription's loading into AForm
 // (without: handlers stay unbound, fields are not looked for), recording each
-// fault in Faults and going on with the next property or object. Does
-// nothing when Faults already says the reading stopped.
+// fault in Faults and going on with the next property or object; loads
+// nothing when Faults already says the reading stopped. Then orders all of
+// Faults, the reader's and its own, by their places in the text.
 void LoadDescription(TForm& AForm, const TFormBindingTable* Bindings, const TDescription& Description,
                      TDescriptionFaults& Faults);
 

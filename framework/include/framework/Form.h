@@ -160,6 +160,11 @@ public:
     // order, and shows it. Raises TPlatformError when there is no platform
     // to show it on; when anything fails, the form is left as it was.
     void Show();
+    // Shows the form as Show does, but leaves the keyboard focus with the
+    // window that has it, another program's too.
+    void ShowWithoutActivating();
+    // Whether the form's window is shown and active: the person's keys go to it.
+    bool Active() const;
     // Hides the window and tells the host, whose main form's closing ends
     // the application.
     void Close();
@@ -188,7 +193,9 @@ protected:
 
 private:
     void applyTabOrder();
+    void show(bool Activate);
     void hideForGood() noexcept;
+    void dropFocus() noexcept;
     void placeInReach(TFormPeer& APeer);
     void placeInTabOrder(TControl& AControl);
 

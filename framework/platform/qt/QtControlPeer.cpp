@@ -74,6 +74,12 @@ void TQtControlPeer::SetFocus() {
     if (widget_) widget_->setFocus(Qt::TabFocusReason);
 }
 
+bool TQtControlPeer::HasFocus() const { return widget_ && widget_->window()->focusWidget() == widget_; }
+
+void TQtControlPeer::ClearFocus() {
+    if (widget_) widget_->clearFocus();
+}
+
 TQtControlPeer::~TQtControlPeer() { delete widget_.data(); }
 
 void TQtControlPeer::SetBounds(const TRect& Bounds) {

@@ -31,6 +31,9 @@ public:
     void SetState(const TViewState& Kind, const TViewValue& Value) override;
     TViewValue State(const TViewState& Kind) const override;
     void SetFocus() override;
+    // The widget its window gives the focus to, active or not.
+    bool HasFocus() const override;
+    void ClearFocus() override;
 
     // The widget, or null when its window took it first.
     QWidget* Widget() const { return widget_.data(); }

@@ -68,15 +68,31 @@ xcb_atom_t internAtom(xcb_connection_t* Connection, const char* Name) {
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
-// The CARDINAL or ATOM values of a window's property; none when it has none.
+// The CARDINAL, ATOM or WINDOW values of a window's property; none when it
+// has none, or when the window is gone (an error taken here, which Qt would
+// otherwise print).
 std::vector<std::uint32_t> property(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Name,
                                     xcb_atom_t Type) {
+    xcb_generic_error_t* error = nullptr;
     const TXcbReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, Window, Name, Type, 0, 1024), nullptr),
+        xcb_get_property_reply(Connection, xcb_get_property(Connection, 0, Window, Name, Type, 0, 1024), &error),
         &std::free);
+    std::free(error);
     if (!reply || reply->format != 32) return {};
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// Whether a window manager runs on Root's screen: the window the root's
+// _NET_SUPPORTING_WM_CHECK names is there and names itself. One that was
+// killed leaves its properties on the root, _NET_SUPPORTED among them,
+// naming a window that went with it.
+bool windowManagerRuns(xcb_connection_t* Connection, xcb_window_t Root) {
+    const xcb_atom_t check = internAtom(Connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE) return false;
+    const std::vector<std::uint32_t> named = property(Connection, Root, check, XCB_ATOM_WINDOW);
+    if (named.size() != 1) return false;
+    return property(Connection, named[0], check, XCB_ATOM_WINDOW) == named;
 }
 
 // The frame an X11 window manager puts round a top-level window of the
@@ -84,8 +100,9 @@ std::vector<std::uint32_t> property(xcb_connection_t* Connection, xcb_window_t W
 // _NET_REQUEST_FRAME_EXTENTS for a plain window made for the question and
 // never mapped: asking for the form's own would make its native window
 // early, and Qt then no longer places that window by its frame's corner.
-// None elsewhere (no window manager, one that does not answer, Wayland). A
-// window manager answers at once: it is given a quarter of a second.
+// None elsewhere (no window manager, one that does not answer, Wayland),
+// and not asked when no window manager runs. A window manager answers at
+// once: a running one that does not is given a quarter of a second.
 QMargins announcedFrame() {
     // Qt's offscreen platform answers as X11 too, without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -95,7 +112,8 @@ QMargins announcedFrame() {
     const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const std::vector<std::uint32_t> supported =
         property(connection, screen->root, internAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end())
+    if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end() ||
+        !windowManagerRuns(connection, screen->root))
         return {};
     const xcb_window_t window = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 100, 0,
@@ -232,10 +250,14 @@ TQtFormPeer::TQtFormPeer(TQtPlatform& APlatform, TForm& AForm)
 TQtFormPeer::~TQtFormPeer() { delete widget_.data(); }
 
 void TQtFormPeer::SetCaption(std::string_view ACaption) {
-    widget_->setWindowTitle(QString::fromUtf8(ACaption.data(), static_cast<qsizetype>(ACaption.size())));
+    // Qt takes "[*]" in a title for the place of the window's modified mark
+    // and shows nothing there, and shows "[*][*]" as one "[*]": each doubled,
+    // the caption shows as it is written.
+    widget_->setWindowTitle(QString::fromUtf8(ACaption.data(), static_cast<qsizetype>(ACaption.size()))
+                                .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
-void TQtFormPeer::Show() {
+void TQtFormPeer::Show(bool Activate) {
     widget_->resize(form_.ClientWidth, form_.ClientHeight);
     widget_->FitBackBuffer();
     if (form_.Position != TFormPosition::Designed) {
@@ -244,8 +266,13 @@ void TQtFormPeer::Show() {
         if (screen != nullptr) frame.moveCenter(screen->availableGeometry().center());
         widget_->move(frame.topLeft());
     }
+    // Tells the window manager too: on X11 the window is mapped with a user
+    // time of 0, which asks it not to give the window the focus.
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating, !Activate);
     widget_->show();
 }
+
+bool TQtFormPeer::Active() const { return widget_->isActiveWindow(); }
 
 TSize TQtFormPeer::WindowSize() const {
     QSize size = widget_->frameGeometry().size();
@@ -271,25 +298,42 @@ std::unique_ptr<TCanvasPeer> TQtFormPeer::CreateCanvas() {
     return std::make_unique<TQtSceneCanvasPeer>(widget_.data());
 }
 
+namespace {
+
+// Puts View first in Window's focus chain, a ring that runs from the window
+// round its widgets: the widget the window focuses when it is activated with
+// none focused. setTabOrder moves nothing when only widgets that take no
+// focus stand between the two it is given, counting round through the
+// window: for this one move the window takes the focus too.
+void putFirstInFocusChain(QWidget& Window, QWidget& View) {
+    const Qt::FocusPolicy policy = Window.focusPolicy();
+    Window.setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(&Window, &View);
+    Window.setFocusPolicy(policy);
+}
+
+}  // namespace
+
 void TQtFormPeer::SetTabOrder(const std::vector<TControlPeer*>& Peers) {
     QWidget* previous = nullptr;
     for (TControlPeer* peer : Peers) {
         QWidget* widget = static_cast<TQtControlPeer*>(peer)->Widget();
         if (widget == nullptr) continue;
-        if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, widget);
+        else
+            putFirstInFocusChain(*widget_, *widget);
         previous = widget;
     }
 }
 
-void TQtFormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* Next) {
+void TQtFormPeer::InsertInTabOrder(TControlPeer& Peer, TControlPeer* Previous, TControlPeer* /*Next*/) {
     QWidget* widget = static_cast<TQtControlPeer&>(Peer).Widget();
     if (widget == nullptr) return;
-    // Qt's focus chain is a ring: a view that comes first goes just before the
-    // one that was first, which setTabOrder says by moving that one after it.
     if (Previous != nullptr)
         QWidget::setTabOrder(static_cast<TQtControlPeer*>(Previous)->Widget(), widget);
-    else if (Next != nullptr)
-        QWidget::setTabOrder(widget, static_cast<TQtControlPeer*>(Next)->Widget());
+    else
+        putFirstInFocusChain(*widget_, *widget);
 }
 
 }  // namespace framework::qt

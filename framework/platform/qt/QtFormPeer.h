@@ -61,8 +61,9 @@ public:
     void SetCaption(std::string_view ACaption) override;
     // Sizes the client area from the form and, unless the form is placed
     // where it was designed, centres the window on its screen, then shows it.
-    void Show() override;
+    void Show(bool Activate) override;
     void Hide() override;
+    bool Active() const override;
     float Scale() const override;
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     void SetTabOrder(const std::vector<TControlPeer*>& Peers) override;

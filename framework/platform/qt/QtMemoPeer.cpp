@@ -2,8 +2,10 @@
 #include "QtMemoPeer.h"
 
 #include <QMimeData>
+#include <QPointer>
 
 #include "QtFormPeer.h"
+#include "QtMemoAccessible.h"
 #include "QtPlatform.h"
 #include "ViewState.h"
 
@@ -17,7 +19,16 @@ class TPlainTextEdit final : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
+    // Told of each input method event the edit takes.
+    void Follow(TQtMemoTextEvents* Events) { events_ = Events; }
+
 protected:
+    void inputMethodEvent(QInputMethodEvent* Event) override {
+        if (events_ != nullptr) events_->SetComposing(true);
+        QPlainTextEdit::inputMethodEvent(Event);
+        if (events_ != nullptr) events_->SetComposing(false);
+    }
+
     QMimeData* createMimeDataFromSelection() const override {
         QString text = textCursor().selectedText();
         text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
@@ -25,6 +36,9 @@ protected:
         data->setText(text);
         return data;
     }
+
+private:
+    QPointer<TQtMemoTextEvents> events_;
 };
 
 }  // namespace
@@ -37,6 +51,8 @@ TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer
     edit.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this] { report(TViewEvent::TextChanged); });
+    // A child of the edit, freed with it.
+    static_cast<TPlainTextEdit&>(edit).Follow(new TQtMemoTextEvents(APlatform, AControl, edit));
 }
 
 TViewValue TQtMemoPeer::State(const TViewState& Kind) const {

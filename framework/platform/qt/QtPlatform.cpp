@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,7 @@
 #include "FaultInjection.h"
 #include "QtCanvas.h"
 #include "QtFormPeer.h"
+#include "QtMemoAccessible.h"
 #include "QtMemoPeer.h"
 
 namespace framework {
@@ -111,9 +113,16 @@ const TViewClass<TMakeView> views[] = {
 
 // A form's window reads to a screen reader as a frame named by its caption,
 // as other toolkits' top-level windows do; a plain QWidget reads as a filler.
-QAccessibleInterface* formAccessible(const QString& /*ClassName*/, QObject* Object) {
-    auto* window = dynamic_cast<TQtFormWidget*>(Object);
-    return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+// A memo reads as its own accessible object. Any other object, and one there
+// was no memory for, Qt reads as it does by itself.
+QAccessibleInterface* accessibleFor(const QString& /*ClassName*/, QObject* Object) {
+    try {
+        if (auto* window = dynamic_cast<TQtFormWidget*>(Object))
+            return new QAccessibleWidget(window, QAccessible::Window);
+        return MemoAccessible(Object);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // The program's own icon, when the executable carries it (in its Qt
@@ -162,7 +171,8 @@ TQtPlatform::TQtPlatform() {
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     // Closing a window ends nothing by itself: the core decides (see TForm::Close).
     QApplication::setQuitOnLastWindowClosed(false);
-    QAccessible::installFactory(formAccessible);
+    QAccessible::installFactory(accessibleFor);
+    FilterMemoUpdates();
     useMainIcon();
     useDesktopEntry();
 }

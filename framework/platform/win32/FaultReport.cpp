@@ -1,4 +1,9 @@
 // SPDX-License-Identifier: MIT
+// The report is tested end to end only, in every run of both Windows builds'
+// tests (x86-64 and i686): the probes wine_probe-fault and
+// wine_probe-thread-exit-fault (tests/reliability/windows) fault in a handler
+// and in a thread's exit under Wine and check the report, its box and the
+// process's exit code. Keep them in both builds' runs when changing this file.
 #include "FaultReport.h"
 
 #include <windows.h>

@@ -73,6 +73,10 @@ void TWin32ControlPeer::report(TViewEvent Event) {
 
 void TWin32ControlPeer::SetFocus() { ::SetFocus(window_); }
 
+bool TWin32ControlPeer::HasFocus() const { return parent_.FocusedView() == window_; }
+
+void TWin32ControlPeer::ClearFocus() { parent_.TakeFocusFrom(window_); }
+
 void TWin32ControlPeer::SetBounds(const TRect& Bounds) {
     if (parent_.Dpi() != fontDpi_) {
         useFontFor(parent_.Dpi());

@@ -33,6 +33,8 @@ public:
     void SetState(const TViewState& Kind, const TViewValue& Value) override;
     TViewValue State(const TViewState& Kind) const override;
     void SetFocus() override;
+    bool HasFocus() const override;
+    void ClearFocus() override;
 
     HWND Handle() const { return window_; }
     TControl& Control() const { return control_; }

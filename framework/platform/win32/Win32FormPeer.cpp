@@ -9,6 +9,7 @@
 #include "FaultInjection.h"
 #include "WideText.h"
 #include "Win32ControlPeer.h"
+#include "Win32Placement.h"
 #include "Win32Platform.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"
@@ -29,9 +30,7 @@ struct TPlacement {
     UINT Dpi;
 };
 
-// Finds the monitor that holds a point given in logical units. A monitor's
-// logical area keeps its origin and shrinks its size by its own scale, the
-// way the desktop looks to a program that works in logical units.
+// Finds the monitor that holds a point given in logical units.
 struct TMonitorSearch {
     POINT Logical;
     bool Found = false;
@@ -45,14 +44,11 @@ BOOL CALLBACK searchMonitor(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(Monitor, &info)) return TRUE;
     const UINT dpi = monitorDpi(Monitor);
-    const RECT& area = info.rcMonitor;
-    const long dx = search.Logical.x - area.left;
-    const long dy = search.Logical.y - area.top;
-    if (dx < 0 || dy < 0 || toPixels(dx, dpi) >= area.right - area.left || toPixels(dy, dpi) >= area.bottom - area.top)
-        return TRUE;
+    const std::optional<POINT> device = devicePointOn(search.Logical, info.rcMonitor, dpi);
+    if (!device) return TRUE;
     search.Found = true;
     search.Dpi = dpi;
-    search.Device = {area.left + toPixels(dx, dpi), area.top + toPixels(dy, dpi)};
+    search.Device = *device;
     return FALSE;
 }
 
@@ -170,21 +166,16 @@ void TWin32FormPeer::SetCaption(std::string_view Caption) {
                              lastErrorText() + ")");
 }
 
-void TWin32FormPeer::Show() {
-    ShowWindow(window_, SW_SHOW);
+void TWin32FormPeer::Show(bool Activate) {
+    ShowWindow(window_, Activate ? SW_SHOW : SW_SHOWNA);
     UpdateWindow(window_);
 }
 
+bool TWin32FormPeer::Active() const { return GetForegroundWindow() == window_; }
+
 void TWin32FormPeer::Hide() { ShowWindow(window_, SW_HIDE); }
 
-TSize TWin32FormPeer::WindowSize() const {
-    // Rounded up: the window takes no less room on screen than it has.
-    const SIZE size = windowSizeFor(form_, dpi_);
-    const auto logical = [this](LONG Pixels) {
-        return static_cast<int>((static_cast<long long>(Pixels) * BaseDpi + dpi_ - 1) / dpi_);
-    };
-    return {logical(size.cx), logical(size.cy)};
-}
+TSize TWin32FormPeer::WindowSize() const { return logicalWindowSize(windowSizeFor(form_, dpi_), dpi_); }
 
 void TWin32FormPeer::MoveTo(int Left, int Top) {
     const TPlacement place = placeAt(form_, Left, Top);
@@ -338,11 +329,14 @@ LRESULT TWin32FormPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM LParam
         case WM_ACTIVATE:
             if (LOWORD(WParam) == WA_INACTIVE) {
                 const HWND focus = GetFocus();
-                if (focus != nullptr && IsChild(window, focus)) lastFocus_ = focus;
+                if (focus == window)
+                    lastFocus_ = nullptr;
+                else if (focus != nullptr && IsChild(window, focus))
+                    lastFocus_ = focus;
             }
             break;
         case WM_SETFOCUS:
-            focusControl();
+            if (!keepFocus_) focusControl();
             return 0;
         case WM_NCDESTROY:
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -515,8 +509,24 @@ bool TWin32FormPeer::HandleFocusKey(const MSG& Message) {
 
 void TWin32FormPeer::focusControl() {
     HWND target = lastFocus_;
-    if (target == nullptr || !IsChild(window_, target)) target = GetNextDlgTabItem(window_, nullptr, FALSE);
+    // A view hidden, disabled or gone since it had the focus takes no keys.
+    if (target == nullptr || ownView(target) == nullptr || !IsWindowVisible(target) || !IsWindowEnabled(target))
+        target = GetNextDlgTabItem(window_, nullptr, FALSE);
     if (target != nullptr) SetFocus(target);
+}
+
+HWND TWin32FormPeer::FocusedView() const {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && GetAncestor(focus, GA_ROOT) == window_) return focus == window_ ? nullptr : focus;
+    return lastFocus_;
+}
+
+void TWin32FormPeer::TakeFocusFrom(HWND View) {
+    if (lastFocus_ == View) lastFocus_ = nullptr;
+    if (GetFocus() != View) return;
+    keepFocus_ = true;
+    SetFocus(window_);
+    keepFocus_ = false;
 }
 
 }  // namespace framework::win32

@@ -50,8 +50,9 @@ public:
     ~TWin32FormPeer() override;
 
     void SetCaption(std::string_view Caption) override;
-    void Show() override;
+    void Show(bool Activate) override;
     void Hide() override;
+    bool Active() const override;
     float Scale() const override;
     std::unique_ptr<TCanvasPeer> CreateCanvas() override;
     // Orders the views' windows so that Tab (the dialog manager's walk over
@@ -64,6 +65,13 @@ public:
 
     HWND Handle() const { return window_; }
     UINT Dpi() const { return dpi_; }
+
+    // The view that has the window's keyboard focus: the focused one while
+    // the window is active, else the one it goes back to; null for none.
+    HWND FocusedView() const;
+    // Takes the focus from View, if it has it, and leaves it with the window
+    // itself; the window gives it back to no view.
+    void TakeFocusFrom(HWND View);
 
     // A message from the loop: when it is a key that moves the focus (Tab,
     // with Shift or Ctrl) pressed in one of a form's views, hands it to the
@@ -99,6 +107,7 @@ private:
     HWND window_ = nullptr;
     UINT dpi_ = BaseDpi;
     HWND lastFocus_ = nullptr;  // the control to give the focus back to
+    bool keepFocus_ = false;    // the window itself takes the focus now
     bool paintFailed_ = false;
     // The client area the window is to have when next restored, set by a DPI
     // change while it was minimised or maximised.

@@ -55,6 +55,14 @@ std::optional<std::wstring> withControlLineBreaks(std::wstring_view Text) {
     return shown;
 }
 
+// Whether the control holds Text already.
+bool holds(HWND Control, std::wstring_view Text) {
+    if (static_cast<std::size_t>(GetWindowTextLengthW(Control)) != Text.size()) return false;
+    std::wstring held(Text.size() + 1, L'\0');
+    held.resize(static_cast<std::size_t>(GetWindowTextW(Control, held.data(), static_cast<int>(held.size()))));
+    return held == Text;
+}
+
 // The text on the clipboard, if any.
 std::optional<std::wstring> clipboardText(HWND Owner) {
     if (!OpenClipboard(Owner)) return std::nullopt;
@@ -279,13 +287,17 @@ void TWin32MemoPeer::handleControlMessage(UINT Message, WPARAM WParam, LPARAM LP
             // Whoever sends it, the control shows each line break the memo
             // stores, so that what it shows is what the memo holds.
             const bool byTheCore = settingText_;
+            const wchar_t* given = LParam != 0 ? reinterpret_cast<const wchar_t*>(LParam) : L"";
             std::optional<std::wstring> shown;
-            if (LParam != 0) shown = withControlLineBreaks(reinterpret_cast<const wchar_t*>(LParam));
+            if (LParam != 0) shown = withControlLineBreaks(given);
+            // A multi-line control tells of no change it takes from WM_SETTEXT:
+            // another program's text is the person's edit all the same, unless
+            // it is the text the control holds.
+            const bool reported = Message == WM_SETTEXT && !byTheCore &&
+                                  !holds(Handle(), shown ? std::wstring_view(*shown) : std::wstring_view(given));
             Result =
                 DefSubclassProc(Handle(), Message, WParam, shown ? reinterpret_cast<LPARAM>(shown->c_str()) : LParam);
-            // A multi-line control tells of no change it takes from WM_SETTEXT:
-            // another program's text is the person's edit all the same.
-            if (Message == WM_SETTEXT && !byTheCore && Result == TRUE) report(TViewEvent::TextChanged);
+            if (reported && Result == TRUE) report(TViewEvent::TextChanged);
             return;
         }
         default:

@@ -17,6 +17,7 @@
 #include "WideText.h"
 #include "Win32FormPeer.h"
 #include "Win32MemoPeer.h"
+#include "Win32Placement.h"
 #include "framework/Errors.h"
 
 namespace framework {
@@ -74,9 +75,7 @@ struct TWorkAreaList {
     std::exception_ptr Error;
 };
 
-// Adds a monitor's work area to a TWorkAreaList, in logical units: offsets
-// from the monitor's origin shrink by its scale, rounded inwards so that the
-// logical area never reaches past the real one.
+// Adds a monitor's work area to a TWorkAreaList, in logical units.
 BOOL CALLBACK addWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
     auto& list = *reinterpret_cast<TWorkAreaList*>(Data);
     MONITORINFO info{};
@@ -90,20 +89,8 @@ BOOL CALLBACK addWorkArea(HMONITOR Monitor, HDC, LPRECT, LPARAM Data) {
         }
         return FALSE;
     }
-    const long long dpi = monitorDpi(Monitor);
-    const RECT& screen = info.rcMonitor;
-    const RECT& work = info.rcWork;
-    const long long base = BaseDpi;
-    const auto start = [&](long long Origin, long long Edge) {
-        return Origin + ((Edge - Origin) * base + dpi - 1) / dpi;
-    };
-    const auto end = [&](long long Origin, long long Edge) { return Origin + (Edge - Origin) * base / dpi; };
-    const long long left = start(screen.left, work.left);
-    const long long top = start(screen.top, work.top);
     try {
-        list.Areas.push_back({static_cast<int>(left), static_cast<int>(top),
-                              static_cast<int>(end(screen.left, work.right) - left),
-                              static_cast<int>(end(screen.top, work.bottom) - top)});
+        list.Areas.push_back(logicalWorkArea(info.rcMonitor, info.rcWork, monitorDpi(Monitor)));
     } catch (...) {
         list.Error = std::current_exception();
         return FALSE;

@@ -70,12 +70,14 @@ public:
         form_.SetName(root.Name);
         applyProperties(form_, root, where);
         bool skipped = false;
+        std::vector<std::string_view> refused;
         for (const TObjectNode& child : root.Children) {
             skipped = skipped || child.ClassName.empty();
-            recovering([&] { createChild(child, ShortForMessage(root.Name)); });
+            if (!recovering([&] { createChild(child, ShortForMessage(root.Name)); })) refused.push_back(child.Name);
         }
-        // An object skipped for a fault would be reported again as a missing field.
-        if (bindings_ && !skipped) bindFields(root, where);
+        // An object skipped or refused for a fault would be reported again as
+        // a missing field.
+        if (bindings_ && !skipped) bindFields(root, where, refused);
     }
 
 private:
@@ -84,12 +86,16 @@ private:
     }
 
     // Runs one step of the load; with faults recorded, its fault is recorded
-    // and the load goes on.
+    // and the load goes on. Returns whether the step had no fault.
     template <class F>
-    void recovering(F&& step) {
-        if (faults_ == nullptr) return step();
+    bool recovering(F&& step) {
+        if (faults_ == nullptr) {
+            step();
+            return true;
+        }
         try {
             step();
+            return true;
         } catch (const TDescriptionError& e) {
             if (faults_->Faults.size() >= faults_->Limit) {
                 faults_->Stopped = true;
@@ -97,6 +103,7 @@ private:
             }
             faults_->Faults.push_back(e);
         }
+        return false;
     }
 
     void createChild(const TObjectNode& node, const std::string& parentPath) {
@@ -176,9 +183,10 @@ private:
         return binding->MakeHandler(form_);
     }
 
-    void bindFields(const TObjectNode& root, const std::string& where) {
+    void bindFields(const TObjectNode& root, const std::string& where, const std::vector<std::string_view>& refused) {
         for (const TFormBinding& binding : bindings_->Bindings)
-            if (binding.BindField) recovering([&] { bindField(root, binding, where); });
+            if (binding.BindField && std::find(refused.begin(), refused.end(), binding.Name) == refused.end())
+                recovering([&] { bindField(root, binding, where); });
     }
 
     void bindField(const TObjectNode& root, const TFormBinding& binding, const std::string& where) {
@@ -214,11 +222,17 @@ void CheckDescription(const TDescription& Description) {
 
 void LoadDescription(TForm& AForm, const TFormBindingTable* Bindings, const TDescription& Description,
                      TDescriptionFaults& Faults) {
-    if (Faults.Stopped) return;
-    try {
-        TLoader(AForm, Bindings, Description, &Faults).Load(Description.Root);
-    } catch (const TStop&) {
+    if (!Faults.Stopped) {
+        try {
+            TLoader(AForm, Bindings, Description, &Faults).Load(Description.Root);
+        } catch (const TStop&) {
+        }
     }
+    // The reader's faults come before the loader's: every tool lists them
+    // in the order of their places instead.
+    std::stable_sort(Faults.Faults.begin(), Faults.Faults.end(), [](const auto& a, const auto& b) {
+        return a.Line() != b.Line() ? a.Line() < b.Line() : a.Column() < b.Column();
+    });
 }
 
 }  // namespace framework

@@ -4,6 +4,7 @@
 //   object   := 'object' Name ':' Class { property | object } 'end'
 //   property := Name { '.' Name } '=' value      (the dotted name within MaxNameLength)
 //   value    := Integer | Float | String | Name | '[' [ Name { ',' Name } ] ']'
+#include <algorithm>
 #include <optional>
 
 #include "description/Lexer.h"
@@ -35,12 +36,19 @@ public:
         : lexer_(Source, Text, Limits), limits_(Limits), faults_(Faults) {}
 
     TObjectNode ParseRoot() {
+        bool unreadable = false;
         try {
             advance();
         } catch (const TResync&) {
-            // the first token was unreadable; the one after it has been read
+            unreadable = true;  // the first token was; the one after it has been read
         }
-        if (token_.Kind == TTokenKind::EndOfText) fail("expected 'object', found an empty description");
+        if (token_.Kind == TTokenKind::EndOfText) {
+            if (unreadable) {
+                faults_->Stopped = true;  // the text is not empty: what it holds is already reported
+                throw TStop{};
+            }
+            fail("expected 'object', found an empty description");
+        }
         TObjectNode root = parseObject(1);
         if (token_.Kind != TTokenKind::EndOfText)
             fail("expected the end of the description after the root object, found " + DescribeToken(token_));
@@ -233,22 +241,74 @@ private:
                 if (!isSymbol('[')) break;
                 take();
                 v.Kind = TValue::TKind::Set;
-                if (isSymbol(']')) {
-                    take();
-                    return v;
-                }
-                for (;;) {
-                    v.Items.push_back(expectName("a set member").Text);
-                    if (isSymbol(']')) {
-                        take();
-                        return v;
-                    }
-                    expectSymbol(',', "or ']' in a set");
-                }
+                parseSet(v);
+                return v;
             case TTokenKind::EndOfText:
                 break;
         }
         fail("expected a value (a number, a string, a name or a set), found " + DescribeToken(token_));
+    }
+
+    // The members of a set after its '[', through its ']'. With faults
+    // recorded, a fault in a set is its only one: reading goes on after the
+    // rest of the set, which may span lines.
+    void parseSet(TValue& v) {
+        const auto members = [&] {
+            if (isSymbol(']')) {
+                take();
+                return;
+            }
+            for (;;) {
+                v.Items.push_back(expectName("a set member").Text);
+                if (isSymbol(']')) {
+                    take();
+                    return;
+                }
+                expectSymbol(',', "or ']' in a set");
+            }
+        };
+        if (faults_ == nullptr) return members();
+        int line = 0;
+        try {
+            return members();
+        } catch (const TDescriptionError& e) {
+            if (token_.Kind == TTokenKind::EndOfText) Stop(e);
+            record(e);
+            line = e.Line();
+        } catch (const TResync& r) {
+            line = r.Line;
+        }
+        throw TResync{skipSet(line)};
+    }
+
+    // Moves past what may still belong to a set where a fault was found:
+    // names and commas, up to and through its ']', but not a name that
+    // starts a property. Returns the last line it moved past.
+    int skipSet(int line) {
+        for (;;) {
+            const bool closing = isSymbol(']');
+            if (!closing && !isSymbol(',') &&
+                (token_.Kind != TTokenKind::Identifier || isWord("object") || isWord("end") || startsProperty()))
+                return line;
+            line = std::max(line, token_.Pos.Line);
+            try {
+                advance();
+            } catch (const TResync& r) {
+                line = r.Line;
+            }
+            if (closing) return line;
+        }
+    }
+
+    // Whether the name at hand is followed by '=' or '.': a property's start.
+    bool startsProperty() const {
+        TLexer ahead = lexer_;
+        try {
+            const TToken next = ahead.Next();
+            return next.Kind == TTokenKind::Symbol && (next.Text[0] == '=' || next.Text[0] == '.');
+        } catch (const TDescriptionError&) {
+            return false;
+        }
     }
 
     TLexer lexer_;

@@ -6,17 +6,21 @@ own:
 
     dbus-run-session -- /usr/bin/python3 test_accessibility.py ZANTEREL PROBE
 
-Turns the screen reader on as Orca does (org.a11y.Status.ScreenReaderEnabled)
+Turns the screen reader on as Orca 43 does (org.a11y.Status.IsEnabled)
 and checks that the window reads as a frame named "Form1" holding the memo, a
 multi-line editable text that reports gaining the focus and whose text, typed
-with real keys, reads back. PROBE is a program whose memo's OnChange handler
-reports the memo's text on stderr (tests/reliability/probes): a text set
-through the accessibility interface must reach the memo, its model and
-OnChange.
+with real keys, reads back; then what a screen reader hears as a person edits
+(SPEECH_ROWS): each deletion with the text it removed, the words and lines it
+reads. PROBE is a program whose memo's OnChange handler reports the memo's
+text on stderr (tests/reliability/probes): a text set through the
+accessibility interface must reach the memo, its model and OnChange.
 """
 
+import atexit
 import os
+import shutil
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,9 +38,18 @@ except ImportError:
 
 
 def turn_screen_reader_on():
-    """What Orca does when it starts: applications then expose themselves."""
+    """What Orca 43 does when it starts: applications then expose themselves.
+    The accessibility bus this starts gets a runtime folder of its own: its
+    launcher puts its socket there, and without one, at the same path in the
+    home folder for every session of the user, where the next session's
+    launcher replaces it and the last one to end deletes it."""
     bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-    value = GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True)))
+    runtime_dir = tempfile.mkdtemp(prefix="zanterel-a11y-")
+    atexit.register(shutil.rmtree, runtime_dir, True)
+    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "UpdateActivationEnvironment", GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime_dir},)), None,
+                  Gio.DBusCallFlags.NONE, 10000, None)
+    value = GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True)))
     bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set", value, None,
                   Gio.DBusCallFlags.NONE, 10000, None)
 
@@ -106,8 +119,147 @@ def check_zanterel(session, executable, focus_events):
     wait_for("the memo's focus event (object:state-changed:focused)",
              lambda: pump() or any(e.source == memo for e in focus_events), 15)
     print("ok: the memo reported gaining the focus")
+    session.wait_keyboard(window)
     session.run_tool("xdotool", "type", "--delay", "60", "typed")
     wait_text(memo, "typed", "'typed' with real keys, read through the text interface")
+    close_from_window_manager(session, program, window)
+
+
+class TextEvents:
+    """The memo's text events as a screen reader hears them, in order:
+    ("insert" | "delete", offset, text), ("caret", offset) and ("selection",)."""
+
+    KINDS = {"object:text-changed:insert": "insert", "object:text-changed:delete": "delete",
+             "object:text-caret-moved": "caret", "object:text-selection-changed": "selection"}
+
+    def __init__(self):
+        self.source, self.seen = None, []
+        for kind in self.KINDS:
+            pyatspi.Registry.registerEventListener(self._heard, kind)
+
+    def _heard(self, event):
+        if self.source is None or event.source != self.source:
+            return
+        kind = self.KINDS[event.type]
+        if kind in ("insert", "delete"):
+            self.seen.append((kind, event.detail1, event.any_data))
+        elif kind == "caret":
+            self.seen.append((kind, event.detail1))
+        else:
+            self.seen.append((kind,))
+
+    def take(self):
+        pump()
+        seen, self.seen = self.seen, []
+        return seen
+
+
+def typed(offset, text):
+    """The events of typing text at offset: each character, then the caret after it."""
+    events = []
+    for i, c in enumerate(text):
+        events += [("insert", offset + i, c), ("caret", offset + i + 1)]
+    return events
+
+
+def word_at(offset):
+    return lambda text: text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_WORD_START)
+
+
+def line_at(offset):
+    return lambda text: text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+
+
+def lines_apart(first, second):
+    """Whether the boxes of the lines at offsets first and second share no row
+    of pixels: a review of the screen reads lines by their boxes."""
+    def read(text):
+        boxes = []
+        for offset in (first, second):
+            _, start, end = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+            x, y, width, height = text.getRangeExtents(start, end, pyatspi.DESKTOP_COORDS)
+            boxes.append((y, y + height))
+        return boxes[0][1] <= boxes[1][0] or boxes[1][1] <= boxes[0][0]
+    return read
+
+
+def set_text(text):
+    return lambda memo: memo.queryEditableText().setTextContents(text)
+
+
+# What a person does in the memo, holding "hello world", Return, "second line"
+# with the caret at its end; each row goes on from the row before. A step is
+# text to type, a tuple of keys to press (xdotool's names), or a call on the
+# memo's accessible object. Then the events heard, in order, and what reads
+# (a call on the text interface) give.
+SPEECH_ROWS = [
+    ("Ctrl+Right from the start of a word: the word read there runs to the next word, as Orca's word "
+     "navigation asks", [("ctrl+Home", "Down", "ctrl+Right")], [("caret", 0), ("caret", 12), ("caret", 19)],
+     [(word_at(12), ("second ", 12, 19)), (word_at(0), ("hello ", 0, 6)), (word_at(8), ("world\n", 6, 12))]),
+    ("the current line is the one line shown, its box apart from the line above", [],
+     [], [(line_at(19), ("second line", 12, 23)), (lines_apart(0, 12), True)]),
+    ("Shift+Ctrl+Right, BackSpace: the deletion carries the selected word",
+     [("shift+ctrl+Right", "BackSpace")],
+     [("caret", 23), ("selection",), ("delete", 19, "line"), ("caret", 19), ("selection",)], []),
+    ("BackSpace: the deletion carries the character", ["lines", ("BackSpace",)],
+     typed(19, "lines") + [("delete", 23, "s"), ("caret", 23)], []),
+    ("Delete: the deletion carries the character after the caret", [("Home", "Delete")],
+     [("caret", 12), ("delete", 12, "s")], []),
+    ("Ctrl+BackSpace: the deletion carries the word", [("End", "ctrl+BackSpace")],
+     [("caret", 22), ("delete", 18, "line"), ("caret", 18)], []),
+    ("Ctrl+Z brings the word back, Ctrl+Shift+Z deletes it again", [("ctrl+z", "ctrl+shift+z")],
+     [("insert", 18, "line"), ("caret", 22), ("delete", 18, "line"), ("caret", 18)], []),
+    ("Ctrl+X: the deletion carries what was cut", [("shift+Home", "ctrl+x")],
+     [("caret", 12), ("selection",), ("delete", 12, "econd "), ("selection",)], []),
+    ("Ctrl+V over a selection: its deletion, then what was pasted", [("shift+Up", "ctrl+v")],
+     [("caret", 0), ("selection",), ("delete", 0, "hello world\n"), ("insert", 0, "econd "), ("caret", 6),
+      ("selection",)], []),
+    ("a text set through the editable text interface: the old text's deletion, then the new",
+     [set_text("spoken\nwords")], [("delete", 0, "econd "), ("insert", 0, "spoken\nwords"), ("caret", 12)],
+     [(line_at(7), ("words", 7, 12))]),
+]
+
+
+def check_speech(session, executable, events, focus_events):
+    program = session.start([executable])
+    window = session.wait_window("Form1", program)
+    memo = memo_of(wait_frame("Form1", program))
+    wait_for("the memo to have the keyboard (object:state-changed:focused)",
+             lambda: pump() or any(e.source == memo for e in focus_events), 15)
+    session.wait_keyboard(window)
+    session.run_tool("xdotool", "type", "--delay", "60", "hello world\rsecond line")
+    wait_text(memo, "hello world\nsecond line", "the memo's text typed for the speech rows")
+    events.source = memo
+    text = memo.queryText()
+    wait_for("the caret at the end of the typed text", lambda: pump() or text.caretOffset == 23, 15)
+    events.take()
+    for what, steps, expected, reads in SPEECH_ROWS:
+        for step in steps:
+            if isinstance(step, str):
+                session.run_tool("xdotool", "type", "--delay", "60", step)
+            elif isinstance(step, tuple):
+                session.run_tool("xdotool", "key", "--delay", "60", *step)
+            else:
+                step(memo)
+        heard = []
+
+        def arrived():
+            heard.extend(events.take())
+            return heard[:len(expected)] == expected if len(heard) >= len(expected) else None
+        try:
+            wait_for(what, arrived, 15)
+        except SessionError:
+            pass
+        heard.extend(events.take())
+        if heard != expected:
+            raise Failure(f"{what}: heard {heard}, expected {expected}")
+        for read, want in reads:
+            got = read(text)
+            got = tuple(got) if isinstance(got, (list, tuple)) else got
+            if got != want:
+                raise Failure(f"{what}: read {got!r}, expected {want!r}")
+        print(f"ok: {what}")
+    events.source = None
     close_from_window_manager(session, program, window)
 
 
@@ -141,7 +293,9 @@ def main():
         if event.detail1 == 1:
             focus_events.append(event)
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    events = TextEvents()
     checks = [lambda session: check_zanterel(session, executable, focus_events),
+              lambda session: check_speech(session, executable, events, focus_events),
               lambda session: check_set_text(session, probe)]
     return run_checks([((1920, 1080), checks)], (Failure,), window_manager=True)
 

@@ -52,6 +52,7 @@ def check_focus(session, executable):
     program = session.start([executable])
     window = session.wait_window(TITLE, program)
     frame = wait_frame(TITLE, program)
+    session.wait_keyboard(window)
     names = run_steps(lambda keys: session.run_tool("xdotool", "key", keys), lambda: focused_text(frame))
     print("focus went", " -> ".join(names))
     close_from_window_manager(session, program, window)

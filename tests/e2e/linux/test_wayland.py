@@ -24,7 +24,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from test_accessibility import memo_of, pump, turn_screen_reader_on, wait_frame, wait_text  # noqa: E402
+from test_accessibility import memo_of, pump, pyatspi, turn_screen_reader_on, wait_frame, wait_text  # noqa: E402
 from test_zanterel import MEMO, TITLE, Failure, expect_equal  # noqa: E402
 from xsession import Image, Program, Session, SessionError, client_env, require_tools, wait_for  # noqa: E402
 
@@ -35,6 +35,8 @@ SIZE = (368, 180)  # the client area, logical units
 # Where the close button of Qt's title bar lies from the client area's
 # top-right corner (Qt's default decorations, at scale 1).
 CLOSE_BUTTON = (-14, -16)
+# weston's window on the X server, when it runs on its X11 backend.
+X11_TITLE = "Weston Compositor - screen0"
 # Without one, weston starts an on-screen keyboard for every text field.
 CONFIG = "[core]\nidle-time=0\n[input-method]\npath=\n"
 
@@ -63,6 +65,10 @@ class Weston:
     def env(self):
         """The environment of a native Wayland client of this compositor."""
         return client_env(XDG_RUNTIME_DIR=self.dir, WAYLAND_DISPLAY="wayland-test", QT_QPA_PLATFORM="wayland")
+
+    def window(self, session):
+        """weston's own window on the X server of session (its X11 backend)."""
+        return session.wait_window(X11_TITLE, self.server)
 
     def start(self, argv):
         return Program(argv, self.env())
@@ -158,6 +164,38 @@ def on_headless_weston(executable, out_dir):
         weston.close()
 
 
+def has_focus(memo):
+    pump()
+    return memo.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def type_into(session, weston_window, memo, text):
+    """Types text into the memo through weston's X window once both hold
+    the keyboard: the X server's focus is weston's window, and weston gave
+    the program's window the keyboard (Qt reports the memo focused only
+    then). Checks that the memo then reads text, and when it does not,
+    says which of the two lost the keys."""
+    session.wait_keyboard(weston_window)
+    try:
+        wait_for("the memo to report the keyboard focus", lambda: has_focus(memo), 30)
+    except SessionError:
+        raise Failure("after a click into it, the memo does not report the keyboard focus through AT-SPI: weston "
+                      "did not give the window the keyboard")
+    print("ok: weston's window has the X keyboard, and the memo has weston's")
+    session.run_tool("xdotool", "type", "--delay", "60", text)
+    try:
+        wait_text(memo, text, f"{text!r} with keys weston handed on, read through AT-SPI")
+    except Failure as e:
+        owner = session.keyboard_owner()
+        if owner is None or owner.id != weston_window.id:
+            where = f"the X server now sends keys to {session.describe(owner)}, not to weston's window"
+        elif not has_focus(memo):
+            where = "weston took the keyboard from the window: the memo no longer reports the focus"
+        else:
+            where = "weston's window kept the X keyboard and the memo its focus: the keys were lost between them"
+        raise Failure(f"{e}; {where}")
+
+
 def wait_for_exit(program, seconds):
     try:
         program.wait_exit(seconds)
@@ -173,11 +211,10 @@ def on_weston_in_xvfb(executable):
         try:
             program = weston.start([executable])
             x, y, w, h = weston.wait_client_area(TITLE, program)
+            memo = memo_of(wait_frame(TITLE, program))
             # weston's output fills its X window, which stands at the X screen's origin.
             session.click(x + MEMO[0] + MEMO[2] // 2, y + MEMO[1] + MEMO[3] // 2)
-            session.run_tool("xdotool", "type", "--delay", "60", "typed")
-            memo = memo_of(wait_frame(TITLE, program))
-            wait_text(memo, "typed", "'typed' with keys weston handed on, read through AT-SPI")
+            type_into(session, weston.window(session), memo, "typed")
             # A click that lands while Qt still lays out its title bar is
             # lost: the button is clicked again until the program ends.
             for _ in range(3):

@@ -76,6 +76,7 @@ def on_a_large_screen(session, executable, icon_dir, desktop_entry):
     expect_equal("frame's top-left", frame[:2], CLIENT[:2])
     expect_equal("client area's size", session.geometry(window)[2:], CLIENT[2:])
     # No click: the memo has the keyboard focus as soon as the window has.
+    session.wait_keyboard(window)
     session.run_tool("xdotool", "type", "--delay", "60", "typed")
     copy_all(session, "'typed' without a click, Ctrl+A, Ctrl+C", lambda text: text == "typed")
     print("ok: 'typed' without a click reached the memo", flush=True)

@@ -8,20 +8,23 @@ screenshot, "hello" typed into the memo and copied to the clipboard, a line
 wider than the memo that stays one line, text with no-break spaces pasted and
 copied back unchanged, the editing keys of tests/e2e/memo_keys.py, and a polite
 close that ends the process with status 0; then the same window at a display
-scale of 1.5, and on a 1024 x 768 screen, where it is moved into reach. Saves a
+scale of 1.5, and on a 1024 x 768 screen, where it is moved into reach, and
+where a window manager's leftover properties ask no frame of it. Saves a
 screenshot in OUTPUT_DIR, and also at
 $ZANTEREL_SCREENSHOT when that is set.
 """
 
 import os
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.dirname(HERE))
 from memo_keys import check_keys  # noqa: E402
 from xsession import SessionError, require_tools, run_checks, wait_for  # noqa: E402
+
+from Xlib import X, Xatom  # noqa: E402  (xsession says how to install it)
+from Xlib import display as xdisplay  # noqa: E402
 
 TITLE = "Form1"
 CLIENT = (750, 360, 368, 180)  # x, y, width, height in logical units
@@ -82,7 +85,7 @@ def type_and_copy(session, window, memo):
     x, y, _, _ = session.geometry(window)
     mx, my = x + memo[0] + memo[2] // 2, y + memo[1] + memo[3] // 2
     session.click(mx, my)
-    time.sleep(0.3)
+    session.wait_keyboard(window)
     session.run_tool("xdotool", "type", "--delay", "60", "hello")
     copy_all(session, "'hello' typed, Ctrl+A, Ctrl+C", lambda text: text == "hello")
     print("ok: 'hello' typed into the memo came back through the clipboard")
@@ -186,6 +189,47 @@ def run_on_a_small_screen(session, executable):
     return program
 
 
+def asks_a_frame_only_of_a_running_window_manager(session, executable):
+    """A window manager killed with no chance to tidy up leaves on the root
+    _NET_SUPPORTED, naming _NET_REQUEST_FRAME_EXTENTS, and
+    _NET_SUPPORTING_WM_CHECK, naming its window, which went with it. The
+    program asks a frame of no one then, where it would wait for an answer
+    that never comes; it asks when the window named is there and names
+    itself. Its question is a client message sent to the root, which any
+    client following the root's children receives."""
+    watcher = xdisplay.Display(session.name)
+    root = watcher.screen().root
+    supported, check_name = watcher.intern_atom("_NET_SUPPORTED"), watcher.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    request = watcher.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
+
+    def messages():
+        watcher.sync()
+        events = [watcher.next_event() for _ in range(watcher.pending_events())]
+        return [e for e in events if e.type == X.ClientMessage and e.client_type == request]
+
+    try:
+        root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        root.change_property(supported, Xatom.ATOM, 32, [request])
+        for running in (False, True):
+            named = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+            named.change_property(check_name, Xatom.WINDOW, 32, [named.id])
+            root.change_property(check_name, Xatom.WINDOW, 32, [named.id])
+            if not running:
+                named.destroy()
+            messages()
+            program = session.start([executable])
+            window = session.wait_window(TITLE, program)
+            expect_equal("frame extents asked " + ("of a running window manager" if running else
+                                                   "when the one named is gone"), len(messages()), int(running))
+            close_and_expect_exit(session, program, window)
+            if running:
+                named.destroy()
+    finally:
+        root.delete_property(supported)
+        root.delete_property(check_name)
+        watcher.close()
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -194,7 +238,8 @@ def main():
     require_tools("Xvfb", "xdotool", "xclip")
     screens = (((1920, 1080), (lambda session: run_at_scale_1(session, executable, out_dir),
                                lambda session: run_at_scale_1_5(session, executable))),
-               ((1024, 768), (lambda session: run_on_a_small_screen(session, executable),)))
+               ((1024, 768), (lambda session: run_on_a_small_screen(session, executable),
+                              lambda session: asks_a_frame_only_of_a_running_window_manager(session, executable))))
     return run_checks(screens, (Failure,))
 
 

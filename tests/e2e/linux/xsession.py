@@ -239,6 +239,58 @@ class Session:
         self.run_tool("xdotool", "mousemove", str(x + 1), str(y + 1), "mousemove", "--sync", str(x), str(y),
                       "click", "--repeat", str(clicks), "--delay", "80", "1", timeout=timeout)
 
+    def _top_level(self, window):
+        """The child of the root window that holds window (under a window
+        manager, its frame)."""
+        while True:
+            parent = window.query_tree().parent
+            if parent is None or parent.id in (0, self.root.id):
+                return window
+            window = parent
+
+    def keyboard_owner(self):
+        """The top-level window that keys typed now go to: the one holding
+        the X server's input focus or, when the focus follows the pointer
+        (PointerRoot, or the root window), the one under the pointer. None
+        when keys go nowhere."""
+        focus = self.x.get_input_focus().focus
+        if isinstance(focus, int):  # X.NONE or X.PointerRoot
+            focus = self.root if focus == X.PointerRoot else None
+        if focus is None:
+            return None
+        if focus.id == self.root.id:
+            under = self.root.query_pointer().child
+            return under if under else None
+        try:
+            return self._top_level(focus)
+        except xerror.XError:
+            return None  # gone while we looked
+
+    def describe(self, window):
+        if window is None:
+            return "no window"
+        try:
+            return f"the window {self._title(window)!r} (0x{window.id:x})"
+        except xerror.XError:
+            return f"a window gone since (0x{window.id:x})"
+
+    def wait_keyboard(self, window, timeout=30):
+        """Waits until keys typed now go to window (the window manager or the
+        program gives the focus in its own time, and without one the focus
+        follows the pointer). Once they do, the program reads its focus
+        change before any key typed after it: both come on its one
+        connection, in order. Raises SessionError naming where keys go."""
+        want = self._top_level(window).id
+        owner = [None]
+
+        def probe():
+            owner[0] = self.keyboard_owner()
+            return owner[0] is not None and owner[0].id == want
+        try:
+            wait_for(f"{self.describe(window)} to have the keyboard", probe, timeout)
+        except SessionError as e:
+            raise SessionError(f"{e}: keys typed go to {self.describe(owner[0])}")
+
     def run_tool(self, *argv, timeout=20):
         """Runs a command-line X tool on this display; returns its stdout."""
         done = subprocess.run(argv, env=self.env(), capture_output=True, timeout=timeout)

@@ -136,7 +136,7 @@ class Run:
     def type_and_copy(self, memo):
         x, y, _, _ = self.session.geometry(self.window)
         self.session.click(x + memo[0] + memo[2] // 2, y + memo[1] + memo[3] // 2)
-        time.sleep(0.5 * self.slow)
+        self.session.wait_keyboard(self.window, timeout=30 * self.slow)
         # The same pace however slowly Wine runs: X queues the events, and
         # xdotool holds each key down for half the delay, so a longer one
         # would have the server repeat the key.
@@ -260,6 +260,7 @@ def check_under_window_manager(args, session, wine):
     print(f"ok: the window manager's frame starts at {frame[:2]}, between the window's corner and its client area's "
           f"{client}", flush=True)
     # No click: the memo has the keyboard focus as soon as the window has.
+    session.wait_keyboard(run.window, timeout=30 * run.slow)
     run.type("typed")
     run.copy_all("'typed' without a click, Ctrl+A, Ctrl+C", lambda text: text == "typed")
     print("ok: 'typed' without a click reached the memo", flush=True)
@@ -286,6 +287,7 @@ def check_focus(args, session, wine):
     def focused():
         seen = run.probe("focus", FOCUS_TITLE)
         return seen["focus_text"] if seen.get("focus_class") in ("Edit", "Button") else None
+    session.wait_keyboard(run.window, timeout=30 * run.slow)
     try:
         names = run_steps(run.keys, focused, timeout=20 * run.slow)
     except FocusFailure as e:

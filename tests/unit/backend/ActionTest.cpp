@@ -144,6 +144,57 @@ TEST(Focus, MovesInTheCoresTabOrderOnTheFocusKeys) {
     EXPECT_EQ(test::FocusedView(views), button) << "Ctrl+Tab out of Memo1 skips the hidden Memo2";
 }
 
+// What befalls a control that has the keyboard focus.
+enum class TLoss { Hide, Free, Unparent };
+
+struct TFocusLossCase {
+    const char* Name;
+    int Focused;  // 0 Memo1, 1 Memo2, 2 Button1: it has the focus and loses it
+    TLoss Loss;
+    bool OthersHidden;  // the other two hidden first: none can take the focus
+    int To;             // the control that has the focus after it; -1: none
+};
+
+// A hidden or freed view keeps no focus, where the person would type unseen
+// or nowhere: it moves on in the core's tab order (Memo2, Button1, Memo1),
+// or leaves every view when none can take it.
+TEST(Focus, MovesOnFromAControlThatIsHiddenOrFreed) {
+    const TFocusLossCase cases[] = {
+        {"HidingTheFocusedMemo", 1, TLoss::Hide, false, 2},
+        {"HidingTheLastWrapsToTheFirst", 0, TLoss::Hide, false, 1},
+        {"FreeingTheFocusedButton", 2, TLoss::Free, false, 0},
+        {"TakingTheFocusedMemoFromItsForm", 1, TLoss::Unparent, false, 2},
+        {"HidingTheLastThatCanTakeIt", 0, TLoss::Hide, true, -1},
+        {"FreeingTheLastThatCanTakeIt", 2, TLoss::Free, true, -1},
+    };
+    for (const TFocusLossCase& c : cases) {
+        TLoadedForm loaded;
+        TActionForm& form = loaded.Form;
+        const std::vector<TControl*> controls{form.Memo1, form.Memo2, form.Button1};
+        if (c.OthersHidden)
+            for (TControl* other : controls)
+                if (other != controls[c.Focused]) other->SetVisible(false);
+        controls[c.Focused]->Peer()->SetFocus();
+        std::vector<TControlPeer*> views;
+        for (TControl* control : controls)
+            if (control != controls[c.Focused]) views.push_back(control->Peer());
+        ASSERT_EQ(test::FocusedView(views), nullptr) << c.Name;
+        switch (c.Loss) {
+            case TLoss::Hide:
+                controls[c.Focused]->SetVisible(false);
+                views.push_back(controls[c.Focused]->Peer());
+                break;
+            case TLoss::Free:
+                delete controls[c.Focused];
+                break;
+            case TLoss::Unparent:
+                controls[c.Focused]->SetParent(nullptr);
+                break;
+        }
+        EXPECT_EQ(test::FocusedView(views), c.To >= 0 ? controls[c.To]->Peer() : nullptr) << c.Name;
+    }
+}
+
 struct TCaptionCase {
     const char* Name;
     std::string Caption;

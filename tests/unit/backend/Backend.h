@@ -46,6 +46,9 @@ void PlaceCaret(TControlPeer& View, std::size_t Caret);
 std::size_t PressWordKey(TControlPeer& View, TWordKey Key);
 // The view the keyboard focus moves to from View on Tab, or null.
 TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vector<TControlPeer*>& Views);
+// The view of Views the window gives the keyboard focus to when it is
+// activated with no view focused, or null.
+TControlPeer* FirstTabStop(TFormPeer& Window, const std::vector<TControlPeer*>& Views);
 
 // What a person does to a view: clicks it with the pointer's first button,
 // presses a key and lets it go (with Shift and Ctrl held as given) while it
@@ -71,6 +74,9 @@ inline TAction Typing(std::string Text) { return {TAction::TKind::Text, {}, fals
 void Act(TControlPeer& View, const TAction& Action);
 // Which of Views has the keyboard focus in its window, or null.
 TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views);
+
+// The title the toolkit shows on Window.
+std::string ShownCaption(TFormPeer& Window);
 
 // The text the toolkit holds for View, as it is given to the toolkit.
 std::string NativeText(TControlPeer& View);

@@ -452,6 +452,18 @@ TEST(BaseView, ShowsItsTextAndStandsOnTheCoresPixels) {
     EXPECT_EQ(view->ShownBounds(), (TRect{10, 20, 100, 30}));
 }
 
+// A form's caption shows as it is written, whatever a toolkit would read in
+// it: Qt's mark of a modified window, "[*]", among others.
+TEST(FormCaption, IsShownAsWritten) {
+    const std::string captions[] = {"Form1", "Draft [*] 1", "[*]", "[*][*]", "a[*]b[*][*]c", "[[*]]", "*[*"};
+    TShownForm shown;
+    shown.Form.Show();
+    for (const std::string& caption : captions) {
+        shown.Form.SetCaption(caption);
+        EXPECT_EQ(test::ShownCaption(*shown.Form.Peer()), caption);
+    }
+}
+
 // The keyboard focus follows the order the core decided: by TabOrder, the
 // memo without one last.
 TEST(TabStops, FollowTheCoresOrder) {
@@ -463,6 +475,18 @@ TEST(TabStops, FollowTheCoresOrder) {
     const std::vector<TControlPeer*> views{last.Peer(), second.Peer(), first.Peer()};
     EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *first.Peer(), views), second.Peer());
     EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *second.Peer(), views), last.Peer());
+}
+
+// The window focuses the first in tab order whatever order the controls were
+// made in: here the second is made first.
+TEST(TabStops, TheFirstInTabOrderIsFocusedFirst) {
+    TShownForm shown;
+    TMemo& second = shown.AddMemo({0, 0}, {50, 50, false}, 1);
+    TMemo& first = shown.AddMemo({60, 0}, {50, 50, false}, 0);
+    shown.Form.Show();
+    const std::vector<TControlPeer*> views{second.Peer(), first.Peer()};
+    EXPECT_EQ(test::FirstTabStop(*shown.Form.Peer(), views), first.Peer());
+    EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *first.Peer(), views), second.Peer());
 }
 
 // Controls given to a shown form each take their own place in that order:
@@ -479,6 +503,7 @@ TEST(TabStops, ControlsAddedToAShownFormTakeTheirPlaces) {
     for (std::size_t i = 0; i < visits.size(); ++i)
         EXPECT_EQ(test::NextTabStop(*shown.Form.Peer(), *visits[i], visits), visits[(i + 1) % visits.size()])
             << "after the view visited " << i + 1 << (i == 0 ? "st" : "th");
+    EXPECT_EQ(test::FirstTabStop(*shown.Form.Peer(), visits), first.Peer());
 }
 
 // A Quit that comes before the loop still ends it: the loop returns at once,

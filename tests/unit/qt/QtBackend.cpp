@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include "Backend.h"
 #include "QtControlPeer.h"
@@ -113,6 +114,19 @@ TControlPeer* NextTabStop(TFormPeer&, TControlPeer& View, const std::vector<TCon
     return nullptr;
 }
 
+TControlPeer* FirstTabStop(TFormPeer& Window, const std::vector<TControlPeer*>& Views) {
+    // Qt focuses the first widget after the window in its chain that takes
+    // the focus from Tab.
+    QWidget* window = &static_cast<qt::TQtFormPeer&>(Window).Widget();
+    for (QWidget* w = window->nextInFocusChain(); w != nullptr && w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == 0) continue;
+        for (TControlPeer* candidate : Views)
+            if (static_cast<qt::TQtControlPeer*>(candidate)->Widget() == w) return candidate;
+        return nullptr;
+    }
+    return nullptr;
+}
+
 namespace {
 
 QWidget* widgetOf(TControlPeer& View) { return static_cast<qt::TQtControlPeer&>(View).Widget(); }
@@ -180,6 +194,12 @@ TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views) {
         if (widget != nullptr && widget->window()->focusWidget() == widget) return view;
     }
     return nullptr;
+}
+
+std::string ShownCaption(TFormPeer& Window) {
+    // The native window's: the widget's own is the text it was given.
+    const QWindow* window = static_cast<qt::TQtFormPeer&>(Window).Widget().windowHandle();
+    return window != nullptr ? window->title().toStdString() : std::string();
 }
 
 std::string NativeText(TControlPeer& View) { return widgetOf(View)->property("text").toString().toStdString(); }

@@ -170,6 +170,13 @@ TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vect
     return nullptr;
 }
 
+TControlPeer* FirstTabStop(TFormPeer& Window, const std::vector<TControlPeer*>& Views) {
+    const HWND first = GetNextDlgTabItem(static_cast<win32::TWin32FormPeer&>(Window).Handle(), nullptr, FALSE);
+    for (TControlPeer* candidate : Views)
+        if (handleOf(*candidate) == first) return candidate;
+    return nullptr;
+}
+
 void Act(TControlPeer& View, const TAction& Action) {
     const HWND window = handleOf(View);
     switch (Action.Kind) {
@@ -209,6 +216,10 @@ TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views) {
     for (TControlPeer* view : Views)
         if (handleOf(*view) == focus) return view;
     return nullptr;
+}
+
+std::string ShownCaption(TFormPeer& Window) {
+    return win32::toUtf8(controlText(static_cast<win32::TWin32FormPeer&>(Window).Handle()));
 }
 
 std::string NativeText(TControlPeer& View) { return win32::toUtf8(controlText(handleOf(View))); }

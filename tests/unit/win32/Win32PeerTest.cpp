@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the Win32 backend adds to the tests every backend runs: logical units
 // rounded to pixels, the form's window and its memo at 96 DPI and after
-// WM_DPICHANGED, the edit control's limits and keys, and the TFORM1 resource.
+// WM_DPICHANGED, the edit control's limits and keys, the notifications the
+// form passes on, the focus when the form is activated again, and the TFORM1
+// resource.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -459,6 +461,149 @@ TEST(Win32Memo, ANotificationWithNoChangeFiresNoOnChange) {
     SetWindowTextW(shown.Edit(), L"two");
     EXPECT_EQ(changes, 2) << "set as a whole";
     EXPECT_EQ(shown.Memo->Text(), "two");
+    // The text the control holds already is no change.
+    SetWindowTextW(shown.Edit(), L"two");
+    EXPECT_EQ(changes, 2) << "set to the text it holds";
+    SetWindowTextW(shown.Edit(), L"2\n3");
+    EXPECT_EQ(changes, 3);
+    SetWindowTextW(shown.Edit(), L"2\n3");
+    EXPECT_EQ(changes, 3) << "set to the text it holds, its line break as the memo stores it";
+}
+
+// A window activated again gives the focus back to the view that had it
+// only when that view can still take it: not to one hidden meanwhile by
+// other means than the core's, which moves the focus on first.
+TEST(Win32Form, GivesTheFocusBackOnlyToAViewThatCanTakeIt) {
+    TShownForm shown;
+    auto* other = new TMemo(&shown.Form);  // owned by the form
+    other->Position = {10, 10};
+    other->Size = {60, 30, false};
+    other->SetParent(&shown.Form);
+    const HWND otherEdit = static_cast<win32::TWin32ControlPeer*>(other->Peer())->Handle();
+    const HWND elsewhere = CreateWindowExW(0, L"STATIC", L"elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                           100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(elsewhere, nullptr);
+    SetActiveWindow(shown.Window());
+    SetFocus(shown.Edit());
+    pumpMessages();
+    ASSERT_EQ(GetFocus(), shown.Edit());
+    SetActiveWindow(elsewhere);
+    pumpMessages();
+    ASSERT_EQ(GetActiveWindow(), elsewhere);
+    ShowWindow(shown.Edit(), SW_HIDE);
+    SetActiveWindow(shown.Window());
+    pumpMessages();
+    EXPECT_EQ(GetFocus(), otherEdit);
+    DestroyWindow(elsewhere);
+}
+
+LRESULT CALLBACK countNotifications(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
+                                    DWORD_PTR Count) {
+    if (Message == win32::ReflectedNotify) ++*reinterpret_cast<int*>(Count);
+    return DefSubclassProc(Window, Message, WParam, LParam);
+}
+
+struct TNotification {
+    HWND Form;
+    NMHDR Header;
+};
+
+DWORD WINAPI sendNotification(void* Data) {
+    auto& notification = *static_cast<TNotification*>(Data);
+    SendMessageW(notification.Form, WM_NOTIFY, notification.Header.idFrom,
+                 reinterpret_cast<LPARAM>(&notification.Header));
+    return 0;
+}
+
+// A WM_NOTIFY sent from another thread or program is passed on to no view,
+// whatever its header names: from another program the header points into
+// that program's memory. The form's own thread's notifications are.
+TEST(Win32Form, PassesOnNoNotificationFromAnotherThread) {
+    TShownForm shown;
+    int reflected = 0;
+    ASSERT_TRUE(SetWindowSubclass(shown.Edit(), countNotifications, 8, reinterpret_cast<DWORD_PTR>(&reflected)));
+    TNotification notification{shown.Window(),
+                               {shown.Edit(), static_cast<UINT_PTR>(GetDlgCtrlID(shown.Edit())), NM_CLICK}};
+    const HANDLE thread = CreateThread(nullptr, 0, sendNotification, &notification, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    // The form's window handles the message when this thread looks at its
+    // messages, until the sender is done.
+    DWORD woken = 0;
+    while ((woken = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE)) == WAIT_OBJECT_0 + 1) {
+        MSG message{};
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    }
+    CloseHandle(thread);
+    ASSERT_EQ(woken, WAIT_OBJECT_0);
+    EXPECT_EQ(reflected, 0) << "the notification from another thread reached the memo's view";
+    SendMessageW(shown.Window(), WM_NOTIFY, notification.Header.idFrom, reinterpret_cast<LPARAM>(&notification.Header));
+    EXPECT_EQ(reflected, 1) << "the same notification from the form's own thread";
+    RemoveWindowSubclass(shown.Edit(), countNotifications, 8);
+}
+
+// A memo in Form at (Left, 10), 50 units square, at TabOrder in its order.
+TMemo& addMemo(TForm& Form, int Left, int TabOrder) {
+    auto* memo = new TMemo(&Form);  // owned by the form
+    memo->Position = {static_cast<float>(Left), 10};
+    memo->Size = {50, 50, false};
+    memo->TabOrder = TabOrder;
+    memo->SetParent(&Form);
+    return *memo;
+}
+
+HWND formWindow(const TForm& Form) { return static_cast<win32::TWin32FormPeer*>(Form.Peer())->Handle(); }
+
+// A person switching to another window, then back to Window; each step is
+// checked to have happened.
+void switchAwayAndBack(HWND Window) {
+    TCountingWindow other(nullptr);
+    ShowWindow(other.Handle(), SW_SHOW);
+    SetActiveWindow(other.Handle());
+    ASSERT_EQ(GetActiveWindow(), other.Handle()) << "the other window did not become active";
+    ASSERT_FALSE(IsChild(Window, GetFocus())) << "the form kept the keyboard focus";
+    SetActiveWindow(Window);
+    ASSERT_EQ(GetActiveWindow(), Window) << "the form did not become active again";
+}
+
+// A person who leaves the form and comes back finds the focus where it was
+// when they left: in the control that had it then, not in the one that had
+// it at an earlier activation.
+TEST(Win32Focus, ComesBackToTheControlThatHadItWhenTheFormWasLeft) {
+    TForm form(nullptr, &test::BackendHost());
+    form.ClientWidth = 368;
+    form.ClientHeight = 180;
+    TMemo& first = addMemo(form, 10, 0);
+    TMemo& second = addMemo(form, 120, 1);
+    form.Show();
+    const HWND window = formWindow(form);
+    ASSERT_EQ(GetActiveWindow(), window);
+    const std::vector<TControlPeer*> views{first.Peer(), second.Peer()};
+    ASSERT_EQ(test::FocusedView(views), first.Peer()) << "the first tab stop has the focus when the form is shown";
+    ASSERT_NO_FATAL_FAILURE(switchAwayAndBack(window));
+    EXPECT_EQ(test::FocusedView(views), first.Peer()) << "back after leaving from the first memo";
+    test::Act(*first.Peer(), test::Press(test::TAction::TKey::Tab, false, true));  // Ctrl+Tab out of a memo
+    ASSERT_EQ(test::FocusedView(views), second.Peer());
+    ASSERT_NO_FATAL_FAILURE(switchAwayAndBack(window));
+    EXPECT_EQ(test::FocusedView(views), second.Peer()) << "back after leaving from the second memo";
+}
+
+// Controls given to a shown form take their places in its tab order, the
+// first place too: the form, given the focus with no control focused before,
+// focuses the first tab stop. (Walking the order as a ring does not tell the
+// first place from the one after the last.)
+TEST(Win32Focus, GoesToTheFirstOfControlsAddedToTheShownForm) {
+    TForm form(nullptr, &test::BackendHost());
+    form.ClientWidth = 368;
+    form.ClientHeight = 180;
+    form.Show();  // with no control: none has the focus to be remembered
+    TMemo& a = addMemo(form, 0, 1);
+    TMemo& b = addMemo(form, 60, 3);
+    TMemo& first = addMemo(form, 120, 0);
+    TMemo& between = addMemo(form, 180, 2);
+    TMemo& last = addMemo(form, 240, -1);
+    ASSERT_NO_FATAL_FAILURE(switchAwayAndBack(formWindow(form)));
+    const std::vector<TControlPeer*> views{a.Peer(), b.Peer(), first.Peer(), between.Peer(), last.Peer()};
+    EXPECT_EQ(test::FocusedView(views), first.Peer());
 }
 
 // The executable carries Unit1.form unchanged as the RCDATA resource TFORM1.

@@ -10,14 +10,15 @@
 // The form is loaded without a form class: its handlers are named, not bound
 // or called, and its objects need no field. A save with faults leaves the last
 // good form up and names the faults in its title and on stderr.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "EmbeddedDescriptions.h"
 #include "Platform.h"
@@ -38,28 +39,70 @@ using Clock = std::chrono::steady_clock;
 // How often the file is looked at: a save shows well within 300 ms.
 constexpr int PollMilliseconds = 40;
 
-struct TStamp {
-    std::filesystem::file_time_type Time{};
-    std::uintmax_t Size = 0;
+// What the file held when it was read: its text, or why it could not be
+// read. A save is seen by its content, not its time and size, which a save
+// within a coarse clock's tick can leave as they were.
+struct TContent {
     bool Exists = false;
-    bool operator==(const TStamp&) const = default;
+    std::string Text;
+    std::string Fault;  // why the text cannot be read, or ""
+    bool operator==(const TContent&) const = default;
 };
 
-TStamp stampOf(const std::filesystem::path& path) {
+// Reads the file, at most the longest description a reader takes and one
+// byte more: a longer file is refused without being held.
+TContent contentOf(const std::filesystem::path& path) {
+    TContent content;
     std::error_code ec;
-    TStamp stamp;
-    stamp.Time = std::filesystem::last_write_time(path, ec);
-    if (ec) return {};
-    stamp.Size = std::filesystem::file_size(path, ec);
-    stamp.Exists = !ec;
-    return stamp;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return content;
+    content.Exists = true;
+    const std::size_t limit = framework::TDescriptionLimits{}.MaxBytes;
+    const auto tooLong = [&](const std::string& size) {
+        return "the description is " + size + " bytes long; at most " + std::to_string(limit) + " are accepted";
+    };
+    std::size_t expected = limit;
+    if (std::filesystem::is_regular_file(status)) {
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        if (!ec && size > limit) {
+            content.Fault = tooLong(std::to_string(size));
+            return content;
+        }
+        if (!ec) expected = static_cast<std::size_t>(size);
+    }
+    std::ifstream in;
+    if (!std::filesystem::is_directory(status)) in.open(path, std::ios::binary);
+    if (!in) {
+        content.Fault = "cannot read the file";
+        return content;
+    }
+    // Read to its end, which a save under way may have moved since.
+    std::size_t got = 0;
+    content.Text.resize(expected + 1);
+    for (;;) {
+        in.read(content.Text.data() + got, static_cast<std::streamsize>(content.Text.size() - got));
+        got += static_cast<std::size_t>(in.gcount());
+        if (!in || got > limit) break;
+        content.Text.resize(std::min(content.Text.size() * 2, limit + 1));
+    }
+    content.Text.resize(got);
+    if (in.bad()) content.Fault = "cannot read the file";
+    if (got > limit) content.Fault = tooLong("more than " + std::to_string(limit));
+    if (!content.Fault.empty()) content.Text.clear();
+    return content;
+}
+
+// A path as messages show it: UTF-8, whatever the system's code page.
+std::string nameOf(const std::filesystem::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
 }
 
 class TPreview final : public framework::TFormHost {
 public:
     // Quiet: only faults are told (a screenshot's run).
-    TPreview(framework::TPlatform& APlatform, std::string APath, bool AQuiet)
-        : platform_(APlatform), path_(std::move(APath)), quiet_(AQuiet) {}
+    TPreview(framework::TPlatform& APlatform, std::filesystem::path APath, bool AQuiet)
+        : platform_(APlatform), file_(std::move(APath)), path_(nameOf(file_)), quiet_(AQuiet) {}
 
     framework::TPlatform& Platform() const override { return platform_; }
     void FormClosed(TForm&) override { platform_.Quit(); }  // closing the window ends the preview
@@ -68,18 +111,18 @@ public:
     // Reads the file and shows its form; returns whether it had no fault.
     bool Load() {
         const Clock::time_point start = Clock::now();
-        stamp_ = stampOf(path_);
-        std::string text;
+        content_ = contentOf(file_);
         framework::TDescriptionFaults faults;
-        if (!read(text)) {
-            faults.Faults.emplace_back(path_, 1, 1, "cannot read the file");
+        if (!content_.Exists || !content_.Fault.empty()) {
+            faults.Faults.emplace_back(path_, 1, 1, content_.Exists ? content_.Fault : "cannot read the file");
         } else {
-            const framework::TDescription description = framework::ReadDescription(path_, text, faults);
+            const framework::TDescription description = framework::ReadDescription(path_, content_.Text, faults);
             auto form = std::make_unique<TForm>(nullptr, this);
             framework::LoadDescription(*form, nullptr, description, faults);
             if (faults.Faults.empty() && show(*form, faults)) {
                 form_ = std::move(form);  // the new window is up: the old one goes
                 caption_ = form_->Caption();
+                good_ = true;
                 if (quiet_) return true;
                 listHandlers(description.Root, "");
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -93,29 +136,23 @@ public:
 
     // Called by the clock: loads the file again when it has changed.
     void Poll() {
-        const TStamp now = stampOf(path_);
-        if (now == stamp_ || !now.Exists) return;  // an editor's rename leaves a moment without the file
+        const TContent now = contentOf(file_);
+        if (now == content_ || !now.Exists) return;  // an editor's rename leaves a moment without the file
         Load();
     }
 
     const TForm* Form() const { return form_.get(); }
 
 private:
-    bool read(std::string& text) const {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path_, ec)) return false;
-        std::ifstream in(std::filesystem::path(path_), std::ios::binary);
-        if (!in) return false;
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
-        return true;
-    }
-
     // Shows the newly loaded form; a window the platform refuses is a fault.
+    // It takes the keyboard focus only when the window it replaces had it: a
+    // save from an editor leaves the keys going to the editor.
     bool show(TForm& form, framework::TDescriptionFaults& faults) {
         try {
-            form.Show();
+            if (form_ && !form_->Active())
+                form.ShowWithoutActivating();
+            else
+                form.Show();
             return true;
         } catch (const std::exception& e) {
             faults.Faults.emplace_back(path_, 1, 1, std::string("cannot show the form: ") + e.what());
@@ -128,7 +165,13 @@ private:
             std::cerr << path_ << ":" << e.Line() << ":" << e.Column() << ": error: " << e.Detail() << "\n";
         const std::size_t count = faults.Faults.size();
         const std::string summary = std::to_string(count) + (count == 1 ? " error" : " errors");
-        std::cerr << path_ << ": " << summary << "; showing the last good form\n";
+        std::string shown;  // a screenshot shows nothing either way
+        if (good_) {
+            shown = "; showing the last good form";
+        } else if (!quiet_) {
+            shown = "; no good form to show yet";
+        }
+        std::cerr << path_ << ": " << summary << shown << "\n";
         const TDescriptionError& first = faults.Faults.front();
         const std::string title = " [" + summary + ": " + std::to_string(first.Line()) + ":" +
                                   std::to_string(first.Column()) + ": " + first.Detail() + "]";
@@ -165,21 +208,24 @@ private:
     }
 
     framework::TPlatform& platform_;
-    std::string path_;
+    std::filesystem::path file_;
+    std::string path_;  // as messages name it
     bool quiet_;
-    TStamp stamp_;
+    bool good_ = false;  // a form without faults has been shown
+    TContent content_;
     std::unique_ptr<TForm> form_;
     std::string caption_;
 };
 
 int run(int argc, char** argv) {
+    const std::vector<std::filesystem::path> args = formc::Arguments(argc, argv);
     std::string screenshot;
-    std::string path;
-    if (argc == 4 && std::string(argv[1]) == "--screenshot") {
-        screenshot = argv[2];
-        path = argv[3];
-    } else if (argc == 2) {
-        path = argv[1];
+    std::filesystem::path path;
+    if (args.size() == 3 && args[0] == "--screenshot") {
+        screenshot = nameOf(args[1]);
+        path = args[2];
+    } else if (args.size() == 1) {
+        path = args[0];
     } else {
         std::cerr << "usage: formc-preview [--screenshot OUT.png] FILE\n";
         return 2;

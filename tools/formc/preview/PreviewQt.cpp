@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
-// formc-preview on Qt: a QTimer for the clock, QWidget::grab for the picture.
+// formc-preview on Qt: a QTimer for the clock, QWidget::grab for the picture,
+// the command line's bytes as the paths they name.
+#include <algorithm>
+
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
+#include "AtomicWrite.h"
 #include "PreviewToolkit.h"
 #include "framework/Form.h"
 
@@ -27,11 +33,19 @@ bool SaveClientArea(const framework::TForm& AForm, const std::string& Path, std:
         return false;
     }
     const QPixmap picture = window->grab();
-    if (picture.isNull() || !picture.save(QString::fromStdString(Path), "PNG")) {
-        Error = "cannot write the PNG";
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) {
+        Error = "cannot make the PNG";
         return false;
     }
-    return true;
+    std::string why;
+    if (WriteAtomically(Path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), why))
+        return true;
+    Error = "cannot write the file: " + why + "; it is left as it was";
+    return false;
 }
+
+std::vector<std::filesystem::path> Arguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
 
 }  // namespace formc

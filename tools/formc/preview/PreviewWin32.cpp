@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // formc-preview on Win32: a thread timer, whose calls the message loop
-// dispatches, for the clock.
+// dispatches, for the clock; the command line read as UTF-16.
 #include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
 
 #include "PreviewToolkit.h"
 
@@ -26,6 +30,15 @@ void StartClock(int Milliseconds, std::function<void()> Tick) {
 bool SaveClientArea(const framework::TForm&, const std::string&, std::string& Error) {
     Error = "screenshots are taken with Qt's offscreen platform, on Linux";
     return false;
+}
+
+std::vector<std::filesystem::path> Arguments(int, char**) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return {};
+    std::vector<std::filesystem::path> args(wide + std::min(count, 1), wide + count);
+    LocalFree(wide);
+    return args;
 }
 
 }  // namespace formc
