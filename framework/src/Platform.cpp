@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "Platform.h"
 #include "ViewEvent.h"
+#include "ViewState.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace framework {
@@ -89,6 +92,18 @@ void TPlatform::ReportException(TObject* Sender) noexcept {
         std::fputs("an error occurred, and its message could not be shown\n", stderr);
     }
 }
+
+void TControlPeer::SetState(const TViewState& /*Kind*/, const TViewValue& /*Value*/) {}
+
+TViewValue TControlPeer::State(const TViewState& /*Kind*/) const { return {}; }
+
+std::string TControlPeer::Text() const {
+    TViewValue text = State(TextState);
+    std::string* held = std::get_if<std::string>(&text);
+    return held != nullptr ? std::move(*held) : std::string();
+}
+
+void TControlPeer::SetText(std::string_view AText) { SetState(TextState, std::string(AText)); }
 
 std::string AmpersandsDoubled(std::string_view Text) {
     std::string doubled;

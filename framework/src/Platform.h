@@ -24,6 +24,8 @@ namespace framework {
 class TControl;
 class TForm;
 class TObject;
+struct TViewState;
+class TViewValue;
 
 // A raster surface a canvas draws on. Sizes are logical units; the peer maps
 // them to device pixels. TCanvas checks every call before it gets here.
@@ -46,17 +48,24 @@ public:
 // The native view of one control inside its form's window: the same base for
 // every kind of control. The control owns its peer and drives it; the peer
 // tells the core what the person did through ReportViewEvent, and hands it the
-// keys that move the focus through FocusKeyPressed.
+// keys that move the focus through FocusKeyPressed. What it shows beyond its
+// place goes through one pair of calls, State and SetState, whose kinds and
+// values are in ViewState.h.
 class TControlPeer {
 public:
     virtual ~TControlPeer() = default;
     // Places the view: its rectangle in device pixels of the window's client area.
     virtual void SetBounds(const TRect& Bounds) = 0;
     virtual void SetVisible(bool Visible) = 0;
-    // The text the view holds; a view without text holds none.
-    virtual std::string Text() const { return {}; }
-    // Shows Text; reports no change back to the control.
-    virtual void SetText(std::string_view /*Text*/) {}
+    // Shows Value as the view's state of kind Kind; reports no change back
+    // to the control. A view that does not show Kind ignores it.
+    virtual void SetState(const TViewState& Kind, const TViewValue& Value);
+    // The view's state of kind Kind, as the person may have changed it; no
+    // value when the view does not show Kind.
+    virtual TViewValue State(const TViewState& Kind) const;
+    // The view's TextState, empty when it holds none, and SetState of it.
+    std::string Text() const;
+    void SetText(std::string_view AText);
     // Where the toolkit shows the view, in device pixels of the client area.
     virtual TRect ShownBounds() const = 0;
     // Gives the view the keyboard focus.

@@ -72,19 +72,28 @@ void TTestControlPeer::SetVisible(bool AVisible) {
     Visible = AVisible;
 }
 
+void TTestControlPeer::SetState(const TViewState& Kind, const TViewValue& Value) {
+    platform_.Request("Set" + std::string(Kind.Name));
+    states_[&Kind] = Value;
+}
+
+TViewValue TTestControlPeer::State(const TViewState& Kind) const {
+    const auto held = states_.find(&Kind);
+    return held != states_.end() ? held->second : TViewValue();
+}
+
 void TTestControlPeer::SetFocus() {
     platform_.Request("SetFocus");
     static_cast<TTestFormPeer&>(Window).Focus = this;
 }
 
-void TTestControlPeer::SetText(std::string_view AText) {
-    platform_.Request("SetText");
-    text_ = AText;
+void TTestControlPeer::Type(std::string_view AText) {
+    Change(TextState, Text() + std::string(AText), TViewEvent::TextChanged);
 }
 
-void TTestControlPeer::Type(std::string_view AText) {
-    text_ += AText;
-    ReportViewEvent(platform_, control_, TViewEvent::TextChanged);
+void TTestControlPeer::Change(const TViewState& Kind, TViewValue Value, TViewEvent Event) {
+    states_[&Kind] = std::move(Value);
+    ReportViewEvent(platform_, control_, Event);
 }
 
 void TTestPlatform::ShowError(std::string_view Message) noexcept {

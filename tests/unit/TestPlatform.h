@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "ViewState.h"
 #include "framework/Form.h"
 
 namespace framework {
@@ -87,7 +88,9 @@ private:
 
 // A control's view, whatever the control's class: what it shows, and a way
 // to type into it. Like a child view in a backend's window, it is shown with
-// its window unless it is told to hide, and it knows the window it is in.
+// its window unless it is told to hide, and it knows the window it is in. It
+// keeps every kind of state its control hands it, as the control's own view
+// on a backend shows it.
 class TTestControlPeer : public TControlPeer {
 public:
     TTestControlPeer(TTestPlatform& APlatform, TControl& AControl, TFormPeer& AWindow)
@@ -95,8 +98,8 @@ public:
     ~TTestControlPeer() override;
     void SetBounds(const TRect& ABounds) override;
     void SetVisible(bool AVisible) override;
-    std::string Text() const override { return text_; }
-    void SetText(std::string_view AText) override;
+    void SetState(const TViewState& Kind, const TViewValue& Value) override;
+    TViewValue State(const TViewState& Kind) const override;
     TRect ShownBounds() const override { return Bounds; }
     void SetFocus() override;
     bool HasFocus() const override { return static_cast<TTestFormPeer&>(Window).Focus == this; }
@@ -105,6 +108,10 @@ public:
     // Types Text as a person would: the view reports the change, guarded as
     // a real backend's is.
     void Type(std::string_view AText);
+    // The person changes the view's state of kind Kind to Value (ticks a
+    // check box, picks a line), and the view reports Event, guarded as a real
+    // backend's is.
+    void Change(const TViewState& Kind, TViewValue Value, TViewEvent Event);
 
     TFormPeer& Window;
     TRect Bounds;
@@ -113,7 +120,7 @@ public:
 private:
     TTestPlatform& platform_;
     TControl& control_;
-    std::string text_;
+    std::map<const TViewState*, TViewValue> states_;
 };
 
 class TTestPlatform : public TPlatform {

@@ -22,6 +22,9 @@ class TPlatform;
 // What the person did in a control's view; its rows are in the seam
 // (ViewEvent.h), which the views report through.
 enum class TViewEvent : int;
+// A kind of state a control hands its view (ViewState.h); a control declares
+// its own kinds as static members, beside its Class.
+struct TViewState;
 
 // How the keyboard focus treats a control.
 enum class TFocusKind {

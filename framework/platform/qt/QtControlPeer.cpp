@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "QtPlatform.h"
+#include "ViewState.h"
 
 namespace framework::qt {
 namespace {
@@ -55,6 +56,10 @@ TQtControlPeer::TQtControlPeer(TQtPlatform& APlatform, TControl& AControl, QWidg
     widget_->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
     try {
         if (focusable) widget_->installEventFilter(new TFocusKeys(platform_, control_, widget_.data()));
+        // A button of any kind (push, check, radio) reports the person's
+        // clicks: clicked, which the core's own setChecked does not send.
+        if (auto* button = qobject_cast<QAbstractButton*>(widget_.data()))
+            QObject::connect(button, &QAbstractButton::clicked, button, [this] { report(TViewEvent::Clicked); });
     } catch (...) {
         delete widget_.data();
         throw;
@@ -98,16 +103,17 @@ TRect TQtControlPeer::ShownBounds() const {
     return ToDeviceRect(position, static_cast<float>(r.width()), static_cast<float>(r.height()), ratio);
 }
 
-std::string TQtControlPeer::Text() const {
-    if (!widget_) return {};
+TViewValue TQtControlPeer::State(const TViewState& Kind) const {
+    if (!widget_ || &Kind != &TextState) return {};
     const std::string text = widget_->property("text").toString().toStdString();
     return marksShortcuts() ? AmpersandsHalved(text) : text;
 }
 
-void TQtControlPeer::SetText(std::string_view Text) {
+void TQtControlPeer::SetState(const TViewState& Kind, const TViewValue& Value) {
     // Only a property the widget's class declares: setProperty would add any other one.
-    if (!widget_ || widget_->metaObject()->indexOfProperty("text") < 0) return;
-    const std::string shown = marksShortcuts() ? AmpersandsDoubled(Text) : std::string(Text);
+    if (!widget_ || &Kind != &TextState || widget_->metaObject()->indexOfProperty("text") < 0) return;
+    const std::string& text = std::get<std::string>(Value);
+    const std::string shown = marksShortcuts() ? AmpersandsDoubled(text) : text;
     settingText_ = true;
     widget_->setProperty("text", QString::fromStdString(shown));
     settingText_ = false;

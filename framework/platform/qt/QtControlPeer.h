@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // TQtControlPeer: the base of every control's view on Qt, a widget inside its
 // form's window placed in device pixels, showing its text when Qt gives it
-// one, taking the focus as the core's model says, and moving it on the keys
-// the core decides. The widget takes its window's font, which Qt scales for
+// one, reporting a button's clicks, taking the focus as the core's model
+// says, and moving it on the keys the core decides. The widget takes its window's font, which Qt scales for
 // the screen.
 #pragma once
 
@@ -25,11 +25,11 @@ public:
     void SetBounds(const TRect& Bounds) override;
     void SetVisible(bool Visible) override;
     TRect ShownBounds() const override;
-    // The widget's "text" property, which Qt's labels, buttons and line edits
-    // have; a widget without one holds no text.
-    std::string Text() const override;
-    // Sets that property; signals it sends meanwhile come with settingText_ set.
-    void SetText(std::string_view Text) override;
+    // TextState is the widget's "text" property, which Qt's labels, buttons
+    // and line edits have; a widget without one holds no text. Signals the
+    // widget sends while it is set come with settingText_ set.
+    void SetState(const TViewState& Kind, const TViewValue& Value) override;
+    TViewValue State(const TViewState& Kind) const override;
     void SetFocus() override;
     // The widget its window gives the focus to, active or not.
     bool HasFocus() const override;

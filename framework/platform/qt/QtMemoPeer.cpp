@@ -7,6 +7,7 @@
 #include "QtFormPeer.h"
 #include "QtMemoAccessible.h"
 #include "QtPlatform.h"
+#include "ViewState.h"
 
 namespace framework::qt {
 namespace {
@@ -54,17 +55,18 @@ TQtMemoPeer::TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer
     static_cast<TPlainTextEdit&>(edit).Follow(new TQtMemoTextEvents(APlatform, AControl, edit));
 }
 
-std::string TQtMemoPeer::Text() const {
-    if (edit() == nullptr) return {};
+TViewValue TQtMemoPeer::State(const TViewState& Kind) const {
+    if (edit() == nullptr || &Kind != &TextState) return {};
     // The document's own characters: toPlainText would also make each
     // no-break space a space, and U+2028 a line break.
     return edit()->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n').toStdString();
 }
 
-void TQtMemoPeer::SetText(std::string_view AText) {
-    if (edit() == nullptr) return;
+void TQtMemoPeer::SetState(const TViewState& Kind, const TViewValue& Value) {
+    if (edit() == nullptr || &Kind != &TextState) return;
+    const std::string& text = std::get<std::string>(Value);
     settingText_ = true;
-    edit()->setPlainText(QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size())));
+    edit()->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     settingText_ = false;
 }
 

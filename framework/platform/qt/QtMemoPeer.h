@@ -16,10 +16,10 @@ public:
     // Makes the edit control in AParent's window.
     TQtMemoPeer(TQtPlatform& APlatform, TControl& AControl, TQtFormPeer& AParent);
 
-    // The text as UTF-8, each paragraph's end a "\n"; a line break the person
-    // typed inside a paragraph (Shift+Enter) is U+2028.
-    std::string Text() const override;
-    void SetText(std::string_view AText) override;
+    // TextState as UTF-8, each paragraph's end a "\n"; a line break the
+    // person typed inside a paragraph (Shift+Enter) is U+2028.
+    TViewValue State(const TViewState& Kind) const override;
+    void SetState(const TViewState& Kind, const TViewValue& Value) override;
 
 private:
     QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(Widget()); }

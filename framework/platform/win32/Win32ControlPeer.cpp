@@ -7,6 +7,7 @@
 
 #include "Dpi.h"
 #include "FaultInjection.h"
+#include "ViewState.h"
 #include "WideText.h"
 #include "Win32FormPeer.h"
 #include "Win32Platform.h"
@@ -106,13 +107,16 @@ std::wstring TWin32ControlPeer::wideText() const {
     return text;
 }
 
-std::string TWin32ControlPeer::Text() const {
+TViewValue TWin32ControlPeer::State(const TViewState& Kind) const {
+    if (&Kind != &TextState) return {};
     const std::string text = fromControlText(wideText());
     return marksAccelerators() ? AmpersandsHalved(text) : text;
 }
 
-void TWin32ControlPeer::SetText(std::string_view Text) {
-    const std::wstring shown = toControlText(marksAccelerators() ? AmpersandsDoubled(Text) : std::string(Text));
+void TWin32ControlPeer::SetState(const TViewState& Kind, const TViewValue& Value) {
+    if (&Kind != &TextState) return;
+    const std::string& text = std::get<std::string>(Value);
+    const std::wstring shown = toControlText(marksAccelerators() ? AmpersandsDoubled(text) : text);
     settingText_ = true;
     const BOOL taken = RequestRefused("SetWindowText") ? FALSE : SetWindowTextW(window_, shown.c_str());
     settingText_ = false;
@@ -144,7 +148,14 @@ void TWin32ControlPeer::useFontFor(UINT Dpi) {
     fontDpi_ = Dpi;
 }
 
-bool TWin32ControlPeer::handleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool TWin32ControlPeer::handleMessage(UINT Message, WPARAM WParam, LPARAM, LRESULT& Result) {
+    // A button of any kind (push, check box, radio) reports the person's
+    // clicks: BN_CLICKED, which the core's own BM_SETCHECK does not send.
+    if (Message != ReflectedCommand) return false;
+    if (HIWORD(WParam) == BN_CLICKED) report(TViewEvent::Clicked);
+    Result = 0;
+    return true;
+}
 
 LRESULT CALLBACK TWin32ControlPeer::subclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
                                                  DWORD_PTR Data) {

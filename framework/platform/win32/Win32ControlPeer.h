@@ -27,11 +27,11 @@ public:
     void SetBounds(const TRect& Bounds) override;
     void SetVisible(bool Visible) override;
     TRect ShownBounds() const override;
-    // The window's text, each "\r\n" a "\n".
-    std::string Text() const override;
-    // Sets the window's text, each "\n" a "\r\n", as multi-line controls
-    // break lines; notifications it sends meanwhile come with settingText_ set.
-    void SetText(std::string_view Text) override;
+    // TextState is the window's text, each "\n" a "\r\n" there, as
+    // multi-line controls break lines; notifications the window sends while
+    // it is set come with settingText_ set.
+    void SetState(const TViewState& Kind, const TViewValue& Value) override;
+    TViewValue State(const TViewState& Kind) const override;
     void SetFocus() override;
     bool HasFocus() const override;
     void ClearFocus() override;
@@ -55,7 +55,9 @@ protected:
     // Tells the core what the person did; nothing while settingText_.
     void report(TViewEvent Event);
     // A message for the window: true, with Result set, when it was handled
-    // here; false to let the window's own procedure have it.
+    // here; false to let the window's own procedure have it. The base
+    // reports a button's clicks (a reflected BN_CLICKED) and passes on the
+    // rest.
     virtual bool handleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
     // After SetBounds gave the window a new font: a view whose layout follows
     // the font updates it here (the constructor's font comes before the view).

@@ -111,8 +111,8 @@ TWin32MemoPeer::TWin32MemoPeer(TWin32Platform& APlatform, TControl& AControl, TW
     listen();  // may raise: the base's destructor then frees the window and its font
 }
 
-void TWin32MemoPeer::SetText(std::string_view Text) {
-    TWin32ControlPeer::SetText(Text);
+void TWin32MemoPeer::SetState(const TViewState& Kind, const TViewValue& Value) {
+    TWin32ControlPeer::SetState(Kind, Value);
     fitScrollBars();
 }
 

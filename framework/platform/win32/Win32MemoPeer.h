@@ -15,8 +15,8 @@ public:
     // Makes the edit control inside AParent's window. Raises TPlatformError.
     TWin32MemoPeer(TWin32Platform& APlatform, TControl& AControl, TWin32FormPeer& AParent);
 
-    // Also shows the scroll bars the new text needs.
-    void SetText(std::string_view Text) override;
+    // Also shows the scroll bars a new text needs.
+    void SetState(const TViewState& Kind, const TViewValue& Value) override;
     // Also shows the scroll bars the new size needs.
     void SetBounds(const TRect& Bounds) override;
 

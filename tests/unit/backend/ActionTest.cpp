@@ -81,16 +81,27 @@ struct TLoadedForm {
     }
 };
 
-// The click goes from the toolkit's push button through the one channel to
-// the handler the description bound, with the button as sender.
+// A click, and Space pressed and let go (the toolkits' buttons click on the
+// release), go from the toolkit's push button through the one channel to the
+// handler the description bound, once, with the button as sender.
 TEST(Click, ReachesTheHandlerTheDescriptionBound) {
-    TLoadedForm loaded;
-    test::TTestButton& button = *loaded.Form.Button1;
-    ASSERT_NE(button.Peer(), nullptr);
-    EXPECT_EQ(button.Peer()->Text(), "Go");
-    test::Act(*button.Peer(), test::Click());
-    ASSERT_EQ(loaded.Form.Clicks.size(), 1u);
-    EXPECT_EQ(loaded.Form.Clicks[0], &button);
+    const struct {
+        test::TAction Action;
+        const char* Name;
+    } cases[] = {
+        {test::Click(), "a click"},
+        {test::Press(test::TAction::TKey::Space), "Space"},
+    };
+    for (const auto& c : cases) {
+        TLoadedForm loaded;
+        test::TTestButton& button = *loaded.Form.Button1;
+        ASSERT_NE(button.Peer(), nullptr);
+        EXPECT_EQ(button.Peer()->Text(), "Go");
+        button.Peer()->SetFocus();
+        test::Act(*button.Peer(), c.Action);
+        ASSERT_EQ(loaded.Form.Clicks.size(), 1u) << c.Name;
+        EXPECT_EQ(loaded.Form.Clicks[0], &button) << c.Name;
+    }
 }
 
 // The keyboard focus visits the controls in the core's tab order, wrapping:

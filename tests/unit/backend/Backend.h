@@ -51,11 +51,12 @@ TControlPeer* NextTabStop(TFormPeer& Window, TControlPeer& View, const std::vect
 TControlPeer* FirstTabStop(TFormPeer& Window, const std::vector<TControlPeer*>& Views);
 
 // What a person does to a view: clicks it with the pointer's first button,
-// presses a key (with Shift and Ctrl as given) while it has the focus, or
-// types Text at its caret.
+// presses a key and lets it go (with Shift and Ctrl held as given) while it
+// has the focus, or types Text at its caret. A key a test needs that is not
+// here is one more row of TKey and of each backend's table of keys.
 struct TAction {
     enum class TKind { Click, Key, Text };
-    enum class TKey { Tab };
+    enum class TKey { Tab, Space, Enter, Escape, Left, Right, Up, Down, Home, End };
     TKind Kind = TKind::Click;
     TKey Key = TKey::Tab;
     bool Shift = false;
@@ -68,7 +69,8 @@ inline TAction Press(TAction::TKey Key, bool Shift = false, bool Ctrl = false) {
 }
 inline TAction Typing(std::string Text) { return {TAction::TKind::Text, {}, false, false, std::move(Text)}; }
 // Does Action to View through the toolkit, the way the toolkit delivers it
-// from the person (a key through the event loop where the loop handles it).
+// from the person: a key's press to View and its release to the view that
+// has the focus then, each through the event loop where the loop handles it.
 void Act(TControlPeer& View, const TAction& Action);
 // Which of Views has the keyboard focus in its window, or null.
 TControlPeer* FocusedView(const std::vector<TControlPeer*>& Views);

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Backend.h"
+#include "ViewState.h"
 #include "Words.h"
 #include "framework/Errors.h"
 #include "framework/Form.h"
@@ -431,7 +433,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewBounds,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A view made of the base alone, as a static text control's is, shows its
-// text with the memo's line breaks and stands where the core places it.
+// text with the memo's line breaks, holds no state of a kind it does not show,
+// and stands where the core places it.
 TEST(BaseView, ShowsItsTextAndStandsOnTheCoresPixels) {
     TShownForm shown;
     TMemo& model = shown.AddMemo({0, 0}, {10, 10, false});  // names the view in its errors
@@ -439,6 +442,10 @@ TEST(BaseView, ShowsItsTextAndStandsOnTheCoresPixels) {
     const auto view = test::MakeStaticView(model, *shown.Form.Peer());
     const std::string text = "Name:\xC2\xA0\nsecond line";
     view->SetText(text);
+    EXPECT_EQ(view->Text(), text);
+    const TViewState markState{"Mark"};
+    view->SetState(markState, true);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(view->State(markState)));
     EXPECT_EQ(view->Text(), text);
     view->SetBounds({10, 20, 100, 30});
     view->SetVisible(true);

@@ -4,6 +4,7 @@
 // environment names another.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -130,6 +131,17 @@ namespace {
 
 QWidget* widgetOf(TControlPeer& View) { return static_cast<qt::TQtControlPeer&>(View).Widget(); }
 
+// Each TAction::TKey, in its order: Qt's key and the text it types.
+struct TQtKey {
+    Qt::Key Key;
+    const char* Text;
+};
+const TQtKey qtKeys[] = {
+    {Qt::Key_Tab, "\t"}, {Qt::Key_Space, " "}, {Qt::Key_Return, "\r"}, {Qt::Key_Escape, "\x1b"}, {Qt::Key_Left, ""},
+    {Qt::Key_Right, ""}, {Qt::Key_Up, ""},     {Qt::Key_Down, ""},     {Qt::Key_Home, ""},       {Qt::Key_End, ""},
+};
+static_assert(std::size(qtKeys) == static_cast<std::size_t>(TAction::TKey::End) + 1, "a row for each key");
+
 void sendMouse(QWidget* Widget, QEvent::Type Type) {
     const QPointF at = QRectF(Widget->rect()).center();
     QMouseEvent event(Type, at, Widget->mapToGlobal(at), Qt::LeftButton,
@@ -147,14 +159,22 @@ void Act(TControlPeer& View, const TAction& Action) {
             sendMouse(widget, QEvent::MouseButtonRelease);
             break;
         case TAction::TKind::Key: {
-            // As X delivers it: Shift+Tab comes as Backtab, Shift still held,
-            // with no text (its key symbol is no character); Tab's text is a tab.
             Qt::KeyboardModifiers modifiers = Qt::NoModifier;
             if (Action.Shift) modifiers |= Qt::ShiftModifier;
             if (Action.Ctrl) modifiers |= Qt::ControlModifier;
-            QKeyEvent press(QEvent::KeyPress, Action.Shift ? Qt::Key_Backtab : Qt::Key_Tab, modifiers,
-                            Action.Ctrl || Action.Shift ? QString() : QStringLiteral("\t"));
+            const TQtKey& key = qtKeys[static_cast<std::size_t>(Action.Key)];
+            // As X delivers it: Shift+Tab comes as Backtab, Shift still held,
+            // with no text (its key symbol is no character); a key with Ctrl
+            // types nothing.
+            const bool backtab = Action.Key == TAction::TKey::Tab && Action.Shift;
+            const Qt::Key code = backtab ? Qt::Key_Backtab : key.Key;
+            const QString text = Action.Ctrl || backtab ? QString() : QString::fromLatin1(key.Text);
+            QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
             QCoreApplication::sendEvent(widget, &press);
+            // The release goes where the focus is now: the press may have moved it.
+            QWidget* focus = widget->window()->focusWidget();
+            QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+            QCoreApplication::sendEvent(focus != nullptr ? focus : widget, &release);
             break;
         }
         case TAction::TKind::Text:

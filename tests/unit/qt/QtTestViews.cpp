@@ -7,7 +7,6 @@
 #include "QtFormPeer.h"
 #include "QtPlatform.h"
 #include "TestViews.h"
-#include "ViewEvent.h"
 
 namespace framework::test {
 
@@ -15,10 +14,7 @@ std::unique_ptr<TControlPeer> MakeClickableView(TPlatform& Backend, TControl& Co
     struct TClickableView final : qt::TQtControlPeer {
         TClickableView(qt::TQtPlatform& Platform, TControl& Control, qt::TQtFormPeer& Window)
             : TQtControlPeer(Platform, Control,
-                             qt::makeWidget<QPushButton>("button '" + Control.Name() + "'", &Window.Widget())) {
-            QObject::connect(static_cast<QPushButton*>(Widget()), &QPushButton::clicked, Widget(),
-                             [this] { report(TViewEvent::Clicked); });
-        }
+                             qt::makeWidget<QPushButton>("button '" + Control.Name() + "'", &Window.Widget())) {}
     };
     return std::make_unique<TClickableView>(static_cast<qt::TQtPlatform&>(Backend), Control,
                                             static_cast<qt::TQtFormPeer&>(Window));

@@ -83,6 +83,19 @@ std::pair<DWORD, DWORD> controlSelection(HWND Window) {
 
 HWND handleOf(TControlPeer& View) { return static_cast<win32::TWin32ControlPeer&>(View).Handle(); }
 
+// Each TAction::TKey, in its order: its virtual-key code.
+const WPARAM win32Keys[] = {VK_TAB, VK_SPACE, VK_RETURN, VK_ESCAPE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END};
+static_assert(std::size(win32Keys) == static_cast<std::size_t>(TAction::TKey::End) + 1, "a row for each key");
+
+// A release's flags: a repeat count of 1, the key down before, going up.
+constexpr auto KeyUpFlags = static_cast<LPARAM>(0xC0000001U);
+
+// Handles what is posted to the thread, through the platform's own loop.
+void runPostedMessages() {
+    BackendPlatform().Quit();
+    BackendPlatform().RunLoop();
+}
+
 }  // namespace
 
 void PlaceCaret(TControlPeer& View, std::size_t Caret) {
@@ -176,14 +189,19 @@ void Act(TControlPeer& View, const TAction& Action) {
             break;
         }
         case TAction::TKind::Key: {
-            // Through the message loop, which hands the focus keys to the core.
+            // Through the message loop, which hands the focus keys to the core
+            // and makes the character a key types; the release goes where the
+            // focus is after the press, which may have moved it.
             std::vector<int> held;
             if (Action.Shift) held.insert(held.end(), {VK_SHIFT, VK_LSHIFT});
             if (Action.Ctrl) held.insert(held.end(), {VK_CONTROL, VK_LCONTROL});
+            const WPARAM key = win32Keys[static_cast<std::size_t>(Action.Key)];
             withKeysHeld(held, [&] {
-                PostMessageW(window, WM_KEYDOWN, VK_TAB, 1);
-                BackendPlatform().Quit();
-                BackendPlatform().RunLoop();
+                PostMessageW(window, WM_KEYDOWN, key, 1);
+                runPostedMessages();
+                const HWND focus = GetFocus();
+                PostMessageW(focus != nullptr ? focus : window, WM_KEYUP, key, KeyUpFlags);
+                runPostedMessages();
             });
             break;
         }

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "TestViews.h"
-#include "ViewEvent.h"
 #include "Win32ControlPeer.h"
 #include "Win32FormPeer.h"
 #include "Win32Platform.h"
@@ -14,13 +13,7 @@ std::unique_ptr<TControlPeer> MakeClickableView(TPlatform& Backend, TControl& Co
     struct TClickableView final : win32::TWin32ControlPeer {
         TClickableView(win32::TWin32Platform& Platform, TControl& Control, win32::TWin32FormPeer& Window)
             : TWin32ControlPeer(Platform, Control, Window, L"BUTTON", BS_PUSHBUTTON, 0) {
-            listen();
-        }
-        bool handleMessage(UINT Message, WPARAM WParam, LPARAM, LRESULT& Result) override {
-            if (Message != win32::ReflectedCommand) return false;
-            if (HIWORD(WParam) == BN_CLICKED) report(TViewEvent::Clicked);
-            Result = 0;
-            return true;
+            listen();  // the base reports its clicks
         }
     };
     return std::make_unique<TClickableView>(static_cast<win32::TWin32Platform&>(Backend), Control,
