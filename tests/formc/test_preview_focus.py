@@ -22,7 +22,9 @@ from Xlib import display as xdisplay  # noqa: E402
 
 # Each save: whose window has the keyboard before it, and the key typed after
 # it (the editor's rows), one letter a row so that a key is not taken for another's.
-SAVES = (("editor", "a"), ("editor", "b"), ("editor", "c"), ("preview", None))
+EDITOR = "editor"
+PREVIEW = "preview"
+SAVES = ((EDITOR, "a"), (EDITOR, "b"), (EDITOR, "c"), (PREVIEW, None))
 
 
 class Editor:
@@ -85,7 +87,7 @@ def main():
             for number, (focused, key) in enumerate(SAVES, 1):
                 # The person moves to that window and saves at once, before
                 # the preview has read that its window lost the keyboard.
-                target = editor.window if focused == "editor" else preview
+                target = editor.window if focused == EDITOR else preview
                 session.run_tool("xdotool", "windowactivate", "--sync", str(target.id))
                 session.wait_keyboard(target)
                 caption = f"Save {number}"
@@ -93,7 +95,7 @@ def main():
                 window = session.wait_window(caption, program)
                 session.wait_painted(window)
                 wait_for("the window it replaced to go", lambda: session.find_window(f"Save {number - 1}") is None, 30)
-                if focused == "editor":
+                if focused == EDITOR:
                     check(f"after save {number}, the editor still has the keyboard",
                           lambda: session.wait_keyboard(editor.window, timeout=10))
                     typed = editor.keys_arrived()
