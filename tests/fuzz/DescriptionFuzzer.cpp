@@ -122,8 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                                 [&] { ReadDescription("T", text, tight); });
 
     // Every fault in one run, as formc lists them: nothing raised, at most
-    // the limit kept, each in its place, and the first the one the reader
-    // that stops there raises (none when it raises none).
+    // the limit kept, each in its place, in the order of their places, and
+    // among them the one the reader that stops at its first fault raises
+    // (none listed when it raises none).
     TDescriptionFaults faults;
     try {
         TForm form(nullptr);
@@ -132,17 +133,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         finding(std::string("the reader that goes on after a fault raised: ") + e.what());
     }
     if (faults.Faults.size() > faults.Limit) finding("more faults kept than the limit");
-    for (const TDescriptionError& e : faults.Faults) checkPlace(e, "T", text);
-    std::string first;
+    for (std::size_t i = 0; i < faults.Faults.size(); ++i) {
+        const TDescriptionError& e = faults.Faults[i];
+        checkPlace(e, "T", text);
+        if (i > 0) {
+            const TDescriptionError& before = faults.Faults[i - 1];
+            if (before.Line() > e.Line() || (before.Line() == e.Line() && before.Column() > e.Column()))
+                finding(std::string("faults not listed in the order of their places: '") + before.what() +
+                        "' before '" + e.what() + "'");
+        }
+    }
+    std::string stoppedAt;
     try {
         CheckDescription(ReadDescription("T", text));
     } catch (const TDescriptionError& e) {
-        first = e.what();
+        stoppedAt = e.what();
     }
-    if (first != (faults.Faults.empty() ? std::string() : std::string(faults.Faults.front().what())))
-        finding("the first fault listed is not the one the reader stops at: '" +
-                (faults.Faults.empty() ? std::string() : std::string(faults.Faults.front().what())) + "' against '" +
-                first + "'");
+    bool listed = false;
+    for (const TDescriptionError& e : faults.Faults) listed = listed || stoppedAt == e.what();
+    if (stoppedAt.empty() ? !faults.Faults.empty() : !listed)
+        finding("the fault the reader stops at, '" + stoppedAt + "', is not among the " +
+                std::to_string(faults.Faults.size()) + " listed" +
+                (faults.Faults.empty() ? std::string()
+                                       : ", the first '" + std::string(faults.Faults.front().what()) + "'"));
 
     // The program's own path: TForm1 built from the text as its description.
     platform().Text = text;

@@ -75,9 +75,9 @@ struct TFocusLossCase {
     const char* Name;
     int Focused;  // index into TFocusForm's controls
     TLoss Loss;
-    int Lost;               // the control it befalls
-    bool OthersHidden;      // Memo B and Memo C hidden first: no other can take the focus
-    int To;                 // the control that has the focus after it; -1: none
+    int Lost;           // the control it befalls
+    bool OthersHidden;  // Memo B and Memo C hidden first: no other can take the focus
+    int To;             // the control that has the focus after it; -1: none
 };
 
 const TFocusLossCase focusLossCases[] = {

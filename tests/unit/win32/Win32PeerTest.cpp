@@ -480,8 +480,8 @@ TEST(Win32Form, GivesTheFocusBackOnlyToAViewThatCanTakeIt) {
     other->Size = {60, 30, false};
     other->SetParent(&shown.Form);
     const HWND otherEdit = static_cast<win32::TWin32ControlPeer*>(other->Peer())->Handle();
-    const HWND elsewhere = CreateWindowExW(0, L"STATIC", L"elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                                           100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND elsewhere = CreateWindowExW(0, L"STATIC", L"elsewhere", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(elsewhere, nullptr);
     SetActiveWindow(shown.Window());
     SetFocus(shown.Edit());
