@@ -87,6 +87,7 @@ TEST_P(Win32Placement, WorkAreasInLogicalUnitsLieInsideTheRealOnes) {
 TEST_P(Win32Placement, AWindowMovedIntoAWorkAreaStaysInsideItsPixels) {
     const std::vector<TMonitor>& monitors = GetParam().Monitors;
     std::vector<TRect> areas;
+    areas.reserve(monitors.size());
     for (const TMonitor& monitor : monitors)
         areas.push_back(win32::logicalWorkArea(monitor.Screen, monitor.Work, monitor.Dpi));
     for (std::size_t target = 0; target < monitors.size(); ++target)
