@@ -4,16 +4,25 @@
 #pragma once
 
 #include <exception>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace framework {
 
-// Base of every framework error.
-class TError : public std::runtime_error {
+// Base of every framework error. Its message is shared between copies, so
+// copying one (as throwing does) never allocates and never throws. It derives
+// from std::exception itself rather than std::runtime_error: in the statically
+// linked Windows executable, std::runtime_error brings the C++ library's old
+// reference-counted string with it, whole, 45 KB (BENCHMARKS.md).
+class TError : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TError(const std::string& Message) : message_(std::make_shared<const std::string>(Message)) {}
+    explicit TError(const char* Message) : message_(std::make_shared<const std::string>(Message)) {}
+    const char* what() const noexcept override { return message_->c_str(); }
+
+private:
+    std::shared_ptr<const std::string> message_;
 };
 
 // A fault in a form description: names the description, the line and the
