@@ -43,6 +43,19 @@ if(ZANTEREL_LINK_TIME_OPTIMISATION)
   endforeach()
 endif()
 
+# A compiler whose C++ library runs on Windows' own threads (the 32-bit build's,
+# cmake/mingw-w64-i686.cmake) has no std::mutex, of which GoogleTest 1.12 makes
+# only its Notification: GoogleTest and every test built on it take ours instead.
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles("#include <mutex>\nstd::mutex m;\nint main() {}" ZANTEREL_HAS_STD_MUTEX)
+if(NOT ZANTEREL_HAS_STD_MUTEX)
+  foreach(library gtest gtest_main)
+    target_compile_definitions(${library} PUBLIC GTEST_HAS_NOTIFICATION_=1)
+    target_compile_options(${library} PUBLIC
+      "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/gtest/Win32ThreadsNotification.h")
+  endforeach()
+endif()
+
 # The GoogleTest tests of an executable target, run under Wine as one CTest
 # test, after the test that makes the prefix, and skipped (77) where this
 # machine cannot run the architecture.

@@ -25,7 +25,7 @@ python=/usr/bin/python3  # Debian's, which has python3-xlib
 wine=/usr/lib/wine/wine64
 
 ensure_packages "${LINUX_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" python3-xlib \
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-win32 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine wine64
 
 linux=build/bench

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-ensure_packages cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+ensure_packages cmake ninja-build g++ g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
 cmake --preset windows-i686 >/dev/null
 cmake --build --preset windows-i686 --target Zanterel
 echo "$(pwd)/build/windows-i686/Zanterel.exe"

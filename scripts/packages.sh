@@ -196,9 +196,10 @@ LINUX_TEST_PACKAGES=(libgtest-dev googletest xdotool xclip x11-apps imagemagick 
                      python3-xlib clang libclang-rt-14-dev desktop-file-utils appstream lintian fakeroot
                      locales devscripts diffoscope-minimal openbox weston qt6-wayland at-spi2-core
                      python3-pyatspi dbus dbus-daemon clang-format clang-tidy git)
-# The Windows cross builds, their installer (nsis), the .zip's fixed order and times
+# The Windows cross builds (the 32-bit one with the win32-threads compiler,
+# cmake/mingw-w64-i686.cmake), their installer (nsis), the .zip's fixed order and times
 # (strip-nondeterminism) and Wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-win32
                   gcc-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 googletest
                   python3-pefile nsis strip-nondeterminism)
 # 32-bit Wine's Direct2D draws through OpenGL: Mesa's i386 libraries, which

@@ -27,7 +27,7 @@ if [[ -n "$windows" ]]; then
   program=build/$preset/Zanterel.exe
   # Configuring also configures the tests, which build GoogleTest from Debian's
   # source package; Wine runs the 32-bit program under qemu-user's emulation.
-  ensure_packages_with_qemu cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest \
+  ensure_packages_with_qemu cmake ninja-build g++ g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 googletest \
     "${WINE_PACKAGES[@]}" xvfb xauth python3-xlib python3-minimal
 else
   preset=linux
