@@ -20,6 +20,12 @@ std::string ShortForMessage(std::string_view Text) {
     return std::string(Text);
 }
 
+std::string HexText(std::uint64_t Value, int Digits) {
+    std::string text;
+    for (; Value != 0 || static_cast<int>(text.size()) < Digits; Value >>= 4) text += "0123456789ABCDEF"[Value & 0xF];
+    return {text.rbegin(), text.rend()};
+}
+
 std::string ExceptionMessage(const std::exception_ptr& Error) {
     try {
         std::rethrow_exception(Error);

@@ -3,9 +3,15 @@
 // and what was expected; a good description builds exactly the tree it says.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <sstream>
 
 #include "Unit1.h"
@@ -221,6 +227,41 @@ TEST(Description, NumbersIgnoreTheLocalesDecimalComma) {
     const TDescription d = ReadDescription("T", "object F: TX\n  Position.X = 0.5\nend");
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(d.Root.Properties.at(0).Value.Float, 0.5);
+}
+
+// A number in a message is the shortest text that reads back as it, as
+// std::to_chars writes it: the special values, whole numbers written out in
+// full, ties in rounding, subnormals, and a sample of every kind of double;
+// with a point under a locale's decimal comma too.
+TEST(Description, ANumberInAMessageIsItsShortestText) {
+    const auto expectShortest = [](double v) {
+        char text[400];
+        const std::string shortest(text, std::to_chars(text, text + sizeof text, v).ptr);
+        TValue value;
+        value.Kind = TValue::TKind::Float;
+        value.Float = v;
+        ASSERT_EQ(DescribeValue(value), "the number " + shortest) << "bits of the double: " << std::hexfloat << v;
+    };
+    for (const double v : {0.0, -0.0, 1.0, -1.5, 0.1, 0.3, 2.5, 0.125, 1e15, 1e16, 1e21, 1e22, 1e23, 9007199254740993.0,
+                           1152921504606846976.0, 123456789012345678.0, 5e-324, 3e-320, 2.2250738585072014e-308,
+                           1.7976931348623157e308, 1e-7, 123.456, std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        expectShortest(v);
+    std::mt19937_64 random(36);
+    for (int i = 0; i < 4000; ++i) {
+        double v = 0;
+        const std::uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) expectShortest(v);
+        expectShortest(static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) *
+                       std::pow(10.0, static_cast<int>(random() % 40) - 20));
+        expectShortest(static_cast<double>(random() >> (random() % 64)));
+    }
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr)
+        for (const double v : {0.1, 2.5, 1e-7, 123.456, 1e23}) expectShortest(v);
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(Description, CheckWithoutAFormClassStillChecksProperties) {

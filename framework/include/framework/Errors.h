@@ -3,6 +3,7 @@
 // one of these, with a message a person can act on.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ public:
 // message stays one readable line whatever a description holds. Never cuts
 // a UTF-8 sequence in two.
 std::string ShortForMessage(std::string_view Text);
+
+// A number as messages write codes and addresses: in hexadecimal, upper case,
+// in at least Digits digits (HexText(0x2A, 4) is "002A").
+std::string HexText(std::uint64_t Value, int Digits);
 
 // The message of an exception, for reports: what() or a fallback.
 std::string ExceptionMessage(const std::exception_ptr& Error);

@@ -95,18 +95,15 @@ const char* faultName(DWORD Code) {
 // an offset, which stays the same wherever the image is loaded), and for an
 // access violation what was being done to which address.
 std::string describe(const EXCEPTION_RECORD& Fault, const char* Name) {
-    char text[200];
     const auto at = reinterpret_cast<std::uintptr_t>(Fault.ExceptionAddress) - imageFirst;
-    int length = std::snprintf(text, sizeof text, "%s at offset 0x%08llX of the executable", Name,
-                               static_cast<unsigned long long>(at));
+    std::string text = std::string(Name) + " at offset 0x" + HexText(at, 8) + " of the executable";
     if ((Fault.ExceptionCode == EXCEPTION_ACCESS_VIOLATION || Fault.ExceptionCode == EXCEPTION_IN_PAGE_ERROR) &&
-        Fault.NumberParameters >= 2 && length > 0 && static_cast<std::size_t>(length) < sizeof text) {
+        Fault.NumberParameters >= 2) {
         const ULONG_PTR operation = Fault.ExceptionInformation[0];
         const char* what = operation == 0 ? "reading" : operation == 8 ? "executing" : "writing";
-        length += std::snprintf(text + length, sizeof text - length, ", %s address 0x%08llX", what,
-                                static_cast<unsigned long long>(Fault.ExceptionInformation[1]));
+        text += std::string(", ") + what + " address 0x" + HexText(Fault.ExceptionInformation[1], 8);
     }
-    return std::string(text) + "; the program cannot go on and ends";
+    return text + "; the program cannot go on and ends";
 }
 
 struct TBoxReport {

@@ -60,9 +60,8 @@ std::string sizeText(int Width, int Height) { return std::to_string(Width) + " x
 
 void checkResult(HRESULT Result, std::string_view What) {
     if (SUCCEEDED(Result)) return;
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(Result));
-    throw TPlatformError("Direct2D: " + std::string(What) + " failed (HRESULT " + code + ")");
+    throw TPlatformError("Direct2D: " + std::string(What) + " failed (HRESULT 0x" +
+                         HexText(static_cast<unsigned long>(Result), 8) + ")");
 }
 
 TDirect2D::TDirect2D() {

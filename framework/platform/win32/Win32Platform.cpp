@@ -105,9 +105,8 @@ TWin32Platform::TWin32Platform() {
                             ? E_OUTOFMEMORY
                             : CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     if (FAILED(com)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(com));
-        throw TPlatformError(std::string("cannot initialise COM on the GUI thread (HRESULT ") + code + ")");
+        throw TPlatformError("cannot initialise COM on the GUI thread (HRESULT 0x" +
+                             HexText(static_cast<unsigned long>(com), 8) + ")");
     }
     comInitialized_ = true;
     INITCOMMONCONTROLSEX controls{};

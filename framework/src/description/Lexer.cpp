@@ -49,9 +49,7 @@ std::string quoted(std::string_view text) {
 std::string printable(char c) {
     const auto u = static_cast<unsigned char>(c);
     if (u >= 0x20 && u < 0x7F) return quoted(std::string_view(&c, 1));
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", u);
-    return std::string("the byte ") + buf;
+    return "the byte 0x" + HexText(u, 2);
 }
 
 // A character of more than one byte, already checked to be valid UTF-8, as a
@@ -60,9 +58,7 @@ std::string printableCharacter(std::string_view utf8) {
     const std::size_t length = utf8.size();
     std::uint32_t cp = static_cast<unsigned char>(utf8[0]) & (0x7Fu >> length);
     for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3Fu);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-    std::string text = quoted(utf8) + " (" + buf + ")";
+    std::string text = quoted(utf8) + " (U+" + HexText(cp, 4) + ")";
     // Typographic quotes come in with text pasted from a document.
     if (cp == 0x2018 || cp == 0x2019 || cp == 0x201C || cp == 0x201D)
         text += "; a string is written between straight quotes: 'text'";
