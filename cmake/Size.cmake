@@ -15,8 +15,11 @@
 # Not used, for what they would not save: -Oz over -Os, and unwind tables only where an
 # exception passes: under 1 KB together.
 #
-# The other savings are made elsewhere: the terminate handler (framework/platform/win32)
-# and the icon's images (tools/mkicon).
+# The other savings are made elsewhere: the terminate handler and the functions that
+# throw the C++ library's failures (framework/platform/win32: FaultReport.cpp,
+# LibraryErrors.cpp), the win32-threads compiler (cmake/mingw-w64-i686.cmake), numbers
+# in messages written without printf (framework/src/Properties.cpp) and the icon's
+# images (tools/mkicon).
 if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(ZANTEREL_LINK_TIME_OPTIMISATION ON)
   set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)

@@ -43,8 +43,7 @@ WHAT = {
 # A section's heading, by the package the files come from.
 PACKAGE_TITLES = {
     r"g(cc|\+\+)-mingw-w64-.*": "GCC's run-time libraries, as built by Debian for MinGW-w64",
-    r"mingw-w64-.*-dev": "The mingw-w64 run-time: start-up code, C library support, winpthreads "
-                         "and import libraries",
+    r"mingw-w64-.*-dev": "The mingw-w64 run-time: start-up code, C library support and import libraries",
 }
 
 HEADER = """\
