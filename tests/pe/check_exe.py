@@ -73,7 +73,8 @@ RUN_TIME_ONLY_DLLS = {
 VISTA_EXPORTS = {
     "kernel32.dll": {
         **dict.fromkeys([
-            "CloseHandle", "CreateEventA", "CreateEventW", "CreateSemaphoreA", "CreateThread", "DeleteCriticalSection",
+            "CloseHandle", "CreateEventA", "CreateEventW", "CreateSemaphoreA", "CreateSemaphoreW", "CreateThread",
+            "DeleteCriticalSection",
             "DuplicateHandle", "EnterCriticalSection", "FindResourceW", "FreeLibrary",
             "GetCurrentProcess", "GetCurrentProcessId", "GetCurrentThread", "GetCurrentThreadId",
             "GetHandleInformation", "GetLastError", "GetModuleFileNameW", "GetModuleHandleA",
@@ -86,7 +87,7 @@ VISTA_EXPORTS = {
             "RaiseException", "ReleaseSemaphore", "ResetEvent", "ResumeThread", "SetEvent",
             "SetLastError", "SetProcessAffinityMask", "SetThreadContext", "SetThreadPriority",
             "SetUnhandledExceptionFilter", "SizeofResource", "Sleep", "SuspendThread", "TerminateProcess", "TlsAlloc",
-            "TlsGetValue", "TlsSetValue", "TryEnterCriticalSection", "VirtualProtect", "VirtualQuery",
+            "TlsFree", "TlsGetValue", "TlsSetValue", "TryEnterCriticalSection", "VirtualProtect", "VirtualQuery",
             "WaitForMultipleObjects", "WaitForSingleObject", "WideCharToMultiByte", "WriteFile",
         ], "2000"),
         **dict.fromkeys([
