@@ -113,8 +113,8 @@ std::string floatText(double v) {
         }
         const TDecimal candidate = rounded(exact, count);
         // Read back without a decimal point, which strtod takes from the locale.
-        const std::string text = candidate.Digits + "e" +
-                                 std::to_string(candidate.Exponent - static_cast<int>(candidate.Digits.size()) + 1);
+        const std::string text =
+            candidate.Digits + "e" + std::to_string(candidate.Exponent - static_cast<int>(candidate.Digits.size()) + 1);
         if (std::strtod(text.c_str(), nullptr) == std::fabs(v)) {
             shortest = candidate;
             break;
@@ -132,7 +132,8 @@ std::string floatText(double v) {
     if (exponent >= count - 1) {
         // A whole number is written exactly, as fixed notation does; it has
         // as many characters as its shortest digits padded with zeros.
-        fixed = sign + exact.Digits + std::string(static_cast<std::size_t>(exact.Exponent + 1) - exact.Digits.size(), '0');
+        fixed =
+            sign + exact.Digits + std::string(static_cast<std::size_t>(exact.Exponent + 1) - exact.Digits.size(), '0');
     } else if (exponent >= 0) {
         fixed = sign + mantissa.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
                 mantissa.substr(static_cast<std::size_t>(exponent) + 1);

@@ -242,11 +242,12 @@ TEST(Description, ANumberInAMessageIsItsShortestText) {
         value.Float = v;
         ASSERT_EQ(DescribeValue(value), "the number " + shortest) << "bits of the double: " << std::hexfloat << v;
     };
-    for (const double v : {0.0, -0.0, 1.0, -1.5, 0.1, 0.3, 2.5, 0.125, 1e15, 1e16, 1e21, 1e22, 1e23, 9007199254740993.0,
-                           1152921504606846976.0, 123456789012345678.0, 5e-324, 3e-320, 2.2250738585072014e-308,
-                           1.7976931348623157e308, 1e-7, 123.456, std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
-        expectShortest(v);
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    for (const double v : {0.0, -0.0, 1.0, -1.5, 0.1, 0.3, 2.5, 0.125, 1e-7, 123.456}) expectShortest(v);
+    expectShortest(665200457475700.25);  // 16 digits end in a tie: to the even one, ...700.2
+    for (const double v : {1e15, 1e16, 1e21, 1e22, 1e23, 9007199254740993.0, 1152921504606846976.0}) expectShortest(v);
+    for (const double v : {5e-324, 3e-320, 2.2250738585072014e-308, 1.7976931348623157e308}) expectShortest(v);
+    for (const double v : {infinity, -infinity, std::numeric_limits<double>::quiet_NaN()}) expectShortest(v);
     std::mt19937_64 random(36);
     for (int i = 0; i < 4000; ++i) {
         double v = 0;

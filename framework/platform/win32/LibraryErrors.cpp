@@ -77,10 +77,8 @@ using framework::win32::TLibraryError;
 // The names the link gives the library's functions (std::__throw_length_error
 // and the rest, as the compiler encodes them).
 // NOLINTBEGIN(bugprone-reserved-identifier, readability-identifier-naming)
-#define ZANTEREL_LIBRARY_ERROR(name)                                                 \
-    extern "C" [[noreturn]] __attribute__((used)) void name(const char* Message) { \
-        throw TLibraryError(Message);                                               \
-    }
+#define ZANTEREL_LIBRARY_ERROR(name) \
+    extern "C" [[noreturn]] __attribute__((used)) void name(const char* Message) { throw TLibraryError(Message); }
 ZANTEREL_LIBRARY_ERROR(__wrap__ZSt19__throw_logic_errorPKc)
 ZANTEREL_LIBRARY_ERROR(__wrap__ZSt20__throw_domain_errorPKc)
 ZANTEREL_LIBRARY_ERROR(__wrap__ZSt24__throw_invalid_argumentPKc)
@@ -92,8 +90,7 @@ ZANTEREL_LIBRARY_ERROR(__wrap__ZSt22__throw_overflow_errorPKc)
 ZANTEREL_LIBRARY_ERROR(__wrap__ZSt23__throw_underflow_errorPKc)
 #undef ZANTEREL_LIBRARY_ERROR
 
-extern "C" [[noreturn]] __attribute__((used)) void __wrap__ZSt24__throw_out_of_range_fmtPKcz(const char* Format,
-                                                                                            ...) {
+extern "C" [[noreturn]] __attribute__((used)) void __wrap__ZSt24__throw_out_of_range_fmtPKcz(const char* Format, ...) {
     va_list arguments;
     va_start(arguments, Format);
     const TLibraryError error(Format, arguments);
@@ -107,7 +104,5 @@ extern "C" [[noreturn]] __attribute__((used)) void __wrap__ZSt28__throw_bad_arra
 }
 extern "C" [[noreturn]] __attribute__((used)) void __wrap__ZSt16__throw_bad_castv() { throw std::bad_cast(); }
 extern "C" [[noreturn]] __attribute__((used)) void __wrap__ZSt18__throw_bad_typeidv() { throw std::bad_typeid(); }
-extern "C" [[noreturn]] __attribute__((used)) void __wrap__ZSt21__throw_bad_exceptionv() {
-    throw std::bad_exception();
-}
+extern "C" [[noreturn]] __attribute__((used)) void __wrap__ZSt21__throw_bad_exceptionv() { throw std::bad_exception(); }
 // NOLINTEND(bugprone-reserved-identifier, readability-identifier-naming)

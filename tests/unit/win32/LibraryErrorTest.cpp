@@ -33,15 +33,15 @@ const char* volatile noText = nullptr;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LibraryFailure,
-    ::testing::Values(
-        TLibraryFailure{"SubstrPastTheEnd", [] { (void)std::string("abc").substr(five); },
-                        "basic_string::substr: __pos (which is 5) > this->size() (which is 3)"},
-        TLibraryFailure{"AtPastTheEnd", [] { (void)std::string("abc").at(five * 3); },
-                        "basic_string::at: __n (which is 15) >= this->size() (which is 3)"},
-        TLibraryFailure{"VectorPastItsLargestSize",
-                        [] { std::vector<int>().reserve(std::vector<int>().max_size() + five); }, "vector::reserve"},
-        TLibraryFailure{"StringFromNull", [] { (void)std::string(noText); },
-                        "basic_string: construction from null is not valid"}),
+    ::testing::Values(TLibraryFailure{"SubstrPastTheEnd", [] { (void)std::string("abc").substr(five); },
+                                      "basic_string::substr: __pos (which is 5) > this->size() (which is 3)"},
+                      TLibraryFailure{"AtPastTheEnd", [] { (void)std::string("abc").at(five * 3); },
+                                      "basic_string::at: __n (which is 15) >= this->size() (which is 3)"},
+                      TLibraryFailure{"VectorPastItsLargestSize",
+                                      [] { std::vector<int>().reserve(std::vector<int>().max_size() + five); },
+                                      "vector::reserve"},
+                      TLibraryFailure{"StringFromNull", [] { (void)std::string(noText); },
+                                      "basic_string: construction from null is not valid"}),
     [](const ::testing::TestParamInfo<TLibraryFailure>& info) { return std::string(info.param.Name); });
 
 }  // namespace
