@@ -61,14 +61,19 @@ failures=$work/failures  # what failed, a line each
 timings=$work/timings    # every ctest run's per-test times, for the slowest three
 touch "$counts" "$failures" "$timings"
 
+# Steps and ctest runs say their CPU time too, all cores together (bash's time,
+# TIMEFORMAT='%U %S', into a file): their share of the machine, which their time
+# alone does not tell while others run beside them.
+cpu_seconds() { awk '{ printf "%d", $1 + $2 }' "$1"; }
+
 # run_ctest NAME BUILD-DIR [ctest args...]: runs ctest, adds up its counts.
 run_ctest() {
   local name=$1 dir=$2
   shift 2
-  local log start=$SECONDS
-  log=$(mktemp -p "$work")
-  ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"
-  echo "--- $name: tests took $((SECONDS - start)) s"
+  local log start=$SECONDS cpu TIMEFORMAT='%U %S'
+  log=$(mktemp -p "$work") cpu=$(mktemp -p "$work")
+  { time { ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"; }; } 2>"$cpu"
+  echo "--- $name: tests took $((SECONDS - start)) s ($(cpu_seconds "$cpu") s of CPU)"
   sed -nE "s/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec\$/\2 \1 ($name)/p" "$log" >>"$timings"
   local line t f s
   line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
@@ -114,9 +119,10 @@ step() {
   local name=$1
   shift
   echo "=== $name"
-  local start=$SECONDS status=0
-  "$@" || status=$?
-  echo "--- $name took $((SECONDS - start)) s"
+  local start=$SECONDS status=0 cpu TIMEFORMAT='%U %S'
+  cpu=$(mktemp -p "$work")
+  { time { "$@" 2>&4 || status=$?; }; } 4>&2 2>"$cpu"
+  echo "--- $name took $((SECONDS - start)) s ($(cpu_seconds "$cpu") s of CPU)"
   if [ "$status" -eq 0 ]; then echo "1 0 0" >>"$counts"; else echo "0 1 0" >>"$counts"; echo "$name" >>"$failures"; return 1; fi
 }
 
