@@ -183,7 +183,7 @@ fi
 # Wine and X (the emulated i686 ones keep one core busy), so they run in the
 # background from then on, each build with its own Wine prefix and server,
 # while the Linux builds and tests, the reproducible builds, the fuzzer and
-# lint take the rest of the machine. Builds run under nice from then on, so
+# lint (from the end of the Linux build) take the rest of the machine. Builds run under nice from then on, so
 # that the tests' waits for windows and keys get their turn at once.
 if step "build windows-i686" build windows-i686; then
   echo "=== windows-i686 tests: in the background, shown when they end"
@@ -194,15 +194,21 @@ if step "build windows-x86_64" build windows-x86_64; then
   echo "=== windows-x86_64 tests: in the background, shown when they end"
   start_job "run_ctest windows-x86_64 build/windows-x86_64"
 fi
-if step "build linux" build linux; then test_build linux build/linux; fi
+if step "build linux" build linux; then
+  # Lint reads the compile commands of this build and the x86-64 one. It takes
+  # what CPU the other steps leave (nice 19): the tests' waits, the fuzzer's
+  # one core at the end.
+  echo "=== lint: in the background, shown when it ends"
+  start_job "step lint nice -n 19 scripts/lint.sh"
+  test_build linux build/linux
+fi
 if step "build linux-asan" build linux-asan; then test_build linux-asan build/linux-asan; fi
 # The Linux and i686 releases built once more, in another folder, without ccache,
 # and compared byte for byte with the builds above (docs/install.md, "Checking a
 # release").
 step reproducible $nice /usr/bin/python3 tests/package/test_reproducible.py --out build/reproducible --reuse build
-# Side by side: the fuzzer's two bounded runs use one core; lint, which reads
-# the compile commands of the Linux and the x86-64 builds, the rest.
-in_parallel "step fuzz scripts/fuzz.sh" "step lint $nice scripts/lint.sh"
-wait_jobs 0  # the Wine tests
+# The fuzzer's two bounded runs use one core; lint has the other.
+step fuzz scripts/fuzz.sh
+wait_jobs 0  # the Wine tests and lint
 
 finish
