@@ -26,6 +26,8 @@ if(WIN32)
 endif()
 
 set(ZANTEREL_HOST_FORMC "" CACHE FILEPATH "formc built for the build machine, for cross builds (built here when empty)")
+set(ZANTEREL_HOST_TOOLS_DIR "" CACHE PATH
+    "where a cross build builds formc for the build machine, when it is not given; cross builds that name one folder build it once (default: host-tools in the build folder)")
 
 set(zanterel_forms_root ${CMAKE_CURRENT_LIST_DIR}/..)
 # The host's core for the bindings checkers of a cross build: the one built
@@ -39,15 +41,22 @@ if(CMAKE_CROSSCOMPILING)
     set(zanterel_formc_command ${ZANTEREL_HOST_FORMC})
     set(zanterel_formc_depends ${ZANTEREL_HOST_FORMC})
   else()
-    set(zanterel_host_dir ${CMAKE_BINARY_DIR}/host-tools)
+    if(ZANTEREL_HOST_TOOLS_DIR)
+      set(zanterel_host_dir ${ZANTEREL_HOST_TOOLS_DIR})
+    else()
+      set(zanterel_host_dir ${CMAKE_BINARY_DIR}/host-tools)
+    endif()
     set(zanterel_formc_command ${zanterel_host_dir}/tools/formc/formc)
-    # No toolchain file is passed on: the host's own compiler builds it.
+    # No toolchain file is passed on: the host's own compiler builds it. Each step
+    # holds a lock on the folder, which cross builds may share.
+    set(locked ${CMAKE_COMMAND} -DLOCK=${zanterel_host_dir}.lock -P ${CMAKE_CURRENT_LIST_DIR}/Locked.cmake --)
     ExternalProject_Add(host_formc
       SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..
       BINARY_DIR ${zanterel_host_dir}
-      CMAKE_ARGS -DZANTEREL_TOOLS_ONLY=ON -DBUILD_TESTING=OFF -DZANTEREL_BUILD_BENCH=OFF
-                 -DCMAKE_BUILD_TYPE=Release
-      BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target formc
+      CONFIGURE_COMMAND ${locked} ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR} -S <SOURCE_DIR> -B <BINARY_DIR>
+                        -DZANTEREL_TOOLS_ONLY=ON -DBUILD_TESTING=OFF -DZANTEREL_BUILD_BENCH=OFF
+                        -DCMAKE_BUILD_TYPE=Release
+      BUILD_COMMAND ${locked} ${CMAKE_COMMAND} --build <BINARY_DIR> --target formc
       BUILD_ALWAYS ON
       INSTALL_COMMAND ""
       BUILD_BYPRODUCTS ${zanterel_formc_command} ${zanterel_host_dir}/framework/libframework_core.a

@@ -33,30 +33,25 @@ log_dir=build/lint
 mkdir -p "$log_dir"
 status=0
 
-# tidy NAME BUILD_DIR [clang-tidy args...] -- FILES...: one clang-tidy run,
-# its output kept in build/lint/NAME.log and shown without the counts.
+# tidy NAME BUILD_DIR [--extra-arg=... --checks=...] FILES...: clang-tidy over the
+# files, two at a time (scripts/tidy.py: a file unchanged since a clean check
+# is not checked again); the whole output is kept in build/lint/NAME.log.
 tidy() {
-  local name=$1 dir=$2 log
+  local name=$1 dir=$2
   shift 2
-  local args=()
-  while [ "$1" != "--" ]; do args+=("$1"); shift; done
-  shift
-  log=$log_dir/$name.log
   if [ ! -f "$dir/compile_commands.json" ]; then
     echo "lint: $dir/compile_commands.json is missing: configure that build first" >&2
     status=1
     return
   fi
-  # Two files at a time, one clang-tidy each: the machine's two cores.
-  printf '%s\0' "$@" | xargs -0 -n 1 -P 2 clang-tidy -p "$dir" --quiet "${args[@]}" >"$log" 2>&1 || status=1
-  grep -vE '^[0-9]+ warnings( and [0-9]+ errors?)? generated\.$' "$log" || true
+  /usr/bin/python3 scripts/tidy.py -p "$dir" --log "$log_dir/$name.log" "$@" || status=1
 }
 
 mapfile -t linux_sources < <(git ls-files ':(glob)framework/src/**/*.cpp' ':(glob)framework/platform/qt/*.cpp' \
   Unit1.cpp Zanterel.cpp ':(glob)tools/formc/*.cpp' tools/formc/preview/Preview.cpp tools/formc/preview/PreviewQt.cpp \
   ':(glob)tests/unit/*.cpp' ':(glob)tests/unit/backend/*.cpp' \
   ':(glob)tests/unit/qt/*.cpp')
-tidy linux build/linux -- "${linux_sources[@]}"
+tidy linux build/linux "${linux_sources[@]}"
 
 # Clang reads the MinGW build's commands as the cross compiler would: for its
 # target, with the C++ library and Windows headers that compiler uses (not
@@ -71,5 +66,5 @@ done < <(x86_64-w64-mingw32-g++-posix -E -x c++ - -v </dev/null 2>&1 |
   grep -vE '/lib/gcc/[^/]+/[^/]+/include(-fixed)?$' || true)
 mapfile -t windows_sources < <(git ls-files ':(glob)framework/platform/win32/*.cpp' ':(glob)tests/unit/win32/*.cpp' \
   tools/formc/preview/PreviewWin32.cpp)
-tidy windows build/windows-x86_64 "${win_args[@]}" -- "${windows_sources[@]}"
+tidy windows build/windows-x86_64 "${win_args[@]}" "${windows_sources[@]}"
 exit "$status"

@@ -207,3 +207,8 @@ WINDOWS_PACKAGES=(g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-posix gcc-mingw-
 WINE_PACKAGES=(wine wine64 wine32:i386 libwine libgl1:i386 libgl1-mesa-dri:i386)
 # What scripts/bench.sh measures with besides (valgrind: the instruction counts).
 BENCH_PACKAGES=(libbenchmark-dev libx11-dev valgrind)
+
+# ccache takes the paths inside this checkout as relative ones (the compilers
+# are handed absolute paths), so that a clone in another folder finds the
+# objects this one compiled. One set already is kept.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}

@@ -61,14 +61,19 @@ failures=$work/failures  # what failed, a line each
 timings=$work/timings    # every ctest run's per-test times, for the slowest three
 touch "$counts" "$failures" "$timings"
 
+# Steps and ctest runs say their CPU time too, all cores together (bash's time,
+# TIMEFORMAT='%U %S', into a file): their share of the machine, which their time
+# alone does not tell while others run beside them.
+cpu_seconds() { awk '{ printf "%d", $1 + $2 }' "$1"; }
+
 # run_ctest NAME BUILD-DIR [ctest args...]: runs ctest, adds up its counts.
 run_ctest() {
   local name=$1 dir=$2
   shift 2
-  local log start=$SECONDS
-  log=$(mktemp -p "$work")
-  ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"
-  echo "--- $name: tests took $((SECONDS - start)) s"
+  local log start=$SECONDS cpu TIMEFORMAT='%U %S'
+  log=$(mktemp -p "$work") cpu=$(mktemp -p "$work")
+  { time { ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"; }; } 2>"$cpu"
+  echo "--- $name: tests took $((SECONDS - start)) s ($(cpu_seconds "$cpu") s of CPU)"
   sed -nE "s/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec\$/\2 \1 ($name)/p" "$log" >>"$timings"
   local line t f s
   line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
@@ -114,9 +119,10 @@ step() {
   local name=$1
   shift
   echo "=== $name"
-  local start=$SECONDS status=0
-  "$@" || status=$?
-  echo "--- $name took $((SECONDS - start)) s"
+  local start=$SECONDS status=0 cpu TIMEFORMAT='%U %S'
+  cpu=$(mktemp -p "$work")
+  { time { "$@" 2>&4 || status=$?; }; } 4>&2 2>"$cpu"
+  echo "--- $name took $((SECONDS - start)) s ($(cpu_seconds "$cpu") s of CPU)"
   if [ "$status" -eq 0 ]; then echo "1 0 0" >>"$counts"; else echo "0 1 0" >>"$counts"; echo "$name" >>"$failures"; return 1; fi
 }
 
@@ -177,7 +183,7 @@ fi
 # Wine and X (the emulated i686 ones keep one core busy), so they run in the
 # background from then on, each build with its own Wine prefix and server,
 # while the Linux builds and tests, the reproducible builds, the fuzzer and
-# lint take the rest of the machine. Builds run under nice from then on, so
+# lint (from the end of the Linux build) take the rest of the machine. Builds run under nice from then on, so
 # that the tests' waits for windows and keys get their turn at once.
 if step "build windows-i686" build windows-i686; then
   echo "=== windows-i686 tests: in the background, shown when they end"
@@ -188,15 +194,21 @@ if step "build windows-x86_64" build windows-x86_64; then
   echo "=== windows-x86_64 tests: in the background, shown when they end"
   start_job "run_ctest windows-x86_64 build/windows-x86_64"
 fi
-if step "build linux" build linux; then test_build linux build/linux; fi
+if step "build linux" build linux; then
+  # Lint reads the compile commands of this build and the x86-64 one. It takes
+  # what CPU the other steps leave (nice 19): the tests' waits, the fuzzer's
+  # one core at the end.
+  echo "=== lint: in the background, shown when it ends"
+  start_job "step lint nice -n 19 scripts/lint.sh"
+  test_build linux build/linux
+fi
 if step "build linux-asan" build linux-asan; then test_build linux-asan build/linux-asan; fi
 # The Linux and i686 releases built once more, in another folder, without ccache,
 # and compared byte for byte with the builds above (docs/install.md, "Checking a
 # release").
 step reproducible $nice /usr/bin/python3 tests/package/test_reproducible.py --out build/reproducible --reuse build
-# Side by side: the fuzzer's two bounded runs use one core; lint, which reads
-# the compile commands of the Linux and the x86-64 builds, the rest.
-in_parallel "step fuzz scripts/fuzz.sh" "step lint $nice scripts/lint.sh"
-wait_jobs 0  # the Wine tests
+# The fuzzer's two bounded runs use one core; lint has the other.
+step fuzz scripts/fuzz.sh
+wait_jobs 0  # the Wine tests and lint
 
 finish
