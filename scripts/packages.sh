@@ -210,5 +210,9 @@ BENCH_PACKAGES=(libbenchmark-dev libx11-dev valgrind)
 
 # ccache takes the paths inside this checkout as relative ones (the compilers
 # are handed absolute paths), so that a clone in another folder finds the
-# objects this one compiled. One set already is kept.
+# objects this one compiled; and it keys a compile by the headers the compiler
+# lists (-MD, which every build here passes) instead of running the
+# preprocessor once more before each compile it does not have. Settings made
+# already are kept.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
