@@ -220,13 +220,17 @@ SPEECH_ROWS = [
 ]
 
 
-def check_speech(session, executable, events, focus_events):
+def check_speech(session, executable, events):
     program = session.start([executable])
     window = session.wait_window("Form1", program)
     memo = memo_of(wait_frame("Form1", program))
-    wait_for("the memo to have the keyboard (object:state-changed:focused)",
-             lambda: pump() or any(e.source == memo for e in focus_events), 15)
+    # The keyboard, then the memo's focused state, read from the memo itself: the
+    # focus event is checked above; here what matters is that the keys typed
+    # will reach the memo, which its state says whether or not an event was
+    # sent and heard in time (one run under load waited 15 s for it in vain).
     session.wait_keyboard(window)
+    wait_for("the memo to have the keyboard (its state: focused)",
+             lambda: pump() or memo.getState().contains(pyatspi.STATE_FOCUSED), 30)
     session.run_tool("xdotool", "type", "--delay", "60", "hello world\rsecond line")
     wait_text(memo, "hello world\nsecond line", "the memo's text typed for the speech rows")
     events.source = memo
@@ -295,7 +299,7 @@ def main():
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     events = TextEvents()
     checks = [lambda session: check_zanterel(session, executable, focus_events),
-              lambda session: check_speech(session, executable, events, focus_events),
+              lambda session: check_speech(session, executable, events),
               lambda session: check_set_text(session, probe)]
     return run_checks([((1920, 1080), checks)], (Failure,), window_manager=True)
 
