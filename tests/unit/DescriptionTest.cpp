@@ -29,6 +29,26 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+// While it lives, the numeric locale is one that writes a decimal comma, as a
+// toolkit may set from the environment; Active() is false where none is installed.
+class TDecimalCommaLocale {
+public:
+    TDecimalCommaLocale() {
+        const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = previous != nullptr ? previous : "C";
+        active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr ||
+                  std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
+    }
+    ~TDecimalCommaLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    TDecimalCommaLocale(const TDecimalCommaLocale&) = delete;
+    TDecimalCommaLocale& operator=(const TDecimalCommaLocale&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    std::string saved_;
+    bool active_ = false;
+};
+
 // Loads Text into a new TForm1 the way the program does, without firing OnCreate.
 std::unique_ptr<TForm1> load(std::string_view text) {
     auto form = std::make_unique<TForm1>(nullptr);
@@ -220,13 +240,13 @@ TEST(Description, Form1MatchesGoldenDump) {
 // A toolkit may set the numeric locale from the environment; numbers in a
 // description are still read with a point.
 TEST(Description, NumbersIgnoreTheLocalesDecimalComma) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const TDescription d = ReadDescription("T", "object F: TX\n  Position.X = 0.5\nend");
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(d.Root.Properties.at(0).Value.Float, 0.5);
+    double read = 0;
+    {
+        const TDecimalCommaLocale comma;
+        if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+        read = ReadDescription("T", "object F: TX\n  Position.X = 0.5\nend").Root.Properties.at(0).Value.Float;
+    }
+    EXPECT_EQ(read, 0.5);
 }
 
 // A number in a message is the shortest text that reads back as it, as
@@ -258,11 +278,9 @@ TEST(Description, ANumberInAMessageIsItsShortestText) {
                        std::pow(10.0, static_cast<int>(random() % 40) - 20));
         expectShortest(static_cast<double>(random() >> (random() % 64)));
     }
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr)
+    const TDecimalCommaLocale comma;
+    if (comma.Active())
         for (const double v : {0.1, 2.5, 1e-7, 123.456, 1e23}) expectShortest(v);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(Description, CheckWithoutAFormClassStillChecksProperties) {
